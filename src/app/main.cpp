@@ -11,6 +11,7 @@ int main() {
     std::fputs("livecap: cannot open the display\n", stderr);
     return 1;
   }
+  if (!capture::program_folder_is_usable()) return 1;
   capture::init_globals();
   platform::register_exit_routine(capture::free_globals);
   capture::start_program();

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "capture/main_window.h"
+#include "platform/file_system.h"
+#include "text/gbk_literal.h"
 
 namespace capture {
 namespace {
@@ -28,6 +30,14 @@ void free_globals() {
   // Releases the console's records only: the shell, if one was started, keeps running.
   globals()->console.destroy();
   globals().reset();
+}
+
+bool program_folder_is_usable() {
+  if (platform::program_directory_is_exact()) return true;
+  platform::message_box(
+      text::gbk("本工具所在文件夹的路径中含有本工具无法使用的字符，请把本工具的文件夹移到路径只含中文、"
+                "英文字母和数字的位置（例如主文件夹下的 livecap 文件夹）后再启动。"));
+  return false;
 }
 
 int start_program() {

@@ -16,6 +16,11 @@ void init_globals();
 // which comes only when the main window was never loaded.
 void free_globals();
 
+// True when the texts of the system can name the program's folder; otherwise says in a
+// message box that the folder must move and gives false, and the program must end: every
+// path that it builds from its folder would name another one.
+[[nodiscard]] bool program_folder_is_usable();
+
 // Loads the main window, modeless and without an owner. Gives 0.
 int start_program();
 

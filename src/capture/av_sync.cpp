@@ -1,9 +1,11 @@
 #include "capture/av_sync.h"
 
-#include "capture/app_shell.h"
 #include "capture/command_lines.h"
 #include "capture/file_dialogs.h"
 #include "capture/main_window.h"
+#include "capture/notice.h"
+#include "capture/shell_tools.h"
+#include "capture/shell_writer.h"
 #include "platform/file_system.h"
 #include "platform/gui_runtime.h"
 #include "text/gbk_literal.h"
@@ -13,6 +15,11 @@ namespace capture {
 void on_av_sync_selected() { platform::start_thread(run_av_sync); }
 
 void run_av_sync() {
+  // Asked before the dialog, so that nobody picks a file for nothing.
+  if (const ShellTool tool = running_tool(); tool != ShellTool::none) {
+    platform::message_box(busy_message(tool));
+    return;
+  }
   const text::Text input = choose_open_file(
       main_window(), {.title = text::gbk("请选择需要处理的视频文件(mp4格式)"), .filter = text::gbk("视频文件(*.mp4)|*.mp4")});
   if (input.empty()) return;
@@ -22,13 +29,24 @@ void run_av_sync() {
     platform::message_box(text::gbk("你好，文件名后缀必须是(.mp4)结尾"));
     return;
   }
-  const auto line = transcoder_line(program_file(platform::program_directory(), kTranscoderFileName), input, output);
+  auto line = transcoder_line(program_file(platform::program_directory(), kTranscoderFileName), input, output);
   if (!line) {
-    platform::message_box(text::gbk("文件路径中不能含有换行符"));
+    platform::message_box(text::gbk("文件路径中含有换行符或无法识别的字符"));
+    return;
+  }
+  hand_to_shell_writer([line = std::move(*line)] { write_av_sync_line(line); });
+}
+
+void write_av_sync_line(const text::Text& line) {
+  // A recording may have started while the dialog was open.
+  if (const ShellTool tool = running_tool(); tool != ShellTool::none) {
+    show_message_without_waiting(busy_message(tool));
     return;
   }
   // The template ends in its own line end, so the line goes out as it is.
-  static_cast<void>(shell_console().write_line(*line));
+  if (start_tool(ShellTool::transcoder, line) == ToolStart::not_written) {
+    show_message_without_waiting(shell_gone_message());
+  }
 }
 
 }  // namespace capture

@@ -26,6 +26,12 @@ std::optional<text::Text> fill(std::string_view template_text, std::string_view 
                              *quoted_in, kPlaceholders[2], *quoted_out);
 }
 
+// A well-formed double-byte GBK character: a first byte of 0x81 to 0xFE, a second byte
+// of 0x40 to 0x7E or 0x80 to 0xFE.
+bool is_gbk_pair(unsigned char first, unsigned char second) {
+  return first >= 0x81 && first <= 0xFE && ((second >= 0x40 && second <= 0x7E) || (second >= 0x80 && second <= 0xFE));
+}
+
 }  // namespace
 
 std::string_view transcoder_template() { return kTranscoderSwitches; }
@@ -34,17 +40,22 @@ std::optional<text::Text> quote_for_template(std::string_view value) {
   text::Text quoted;
   quoted.reserve(value.size() + 8);
   for (std::size_t i = 0; i < value.size(); ++i) {
-    const char c = value[i];
-    // The second byte of a double-byte character may be a backslash or a backquote; it
-    // belongs to its character and is not escaped.
-    if (text::is_lead_byte(static_cast<unsigned char>(c)) && i + 1 < value.size()) {
+    const auto byte = static_cast<unsigned char>(value[i]);
+    if (byte >= 0x80) {
+      // Such a byte goes in only as the first of a well-formed GBK character, copied with
+      // its second byte, which may be a backslash or a backquote that belongs to it and
+      // is not escaped. Any other would reach the shell as a replacement character, with
+      // the byte after it (a quote, a "$") taken on its own.
+      if (i + 1 == value.size() || !is_gbk_pair(byte, static_cast<unsigned char>(value[i + 1]))) return std::nullopt;
       quoted += value.substr(i, 2);
       ++i;
       continue;
     }
-    if (c == '\n' || c == '\r') return std::nullopt;
-    if (c == '\\' || c == '"' || c == '$' || c == '`') quoted += '\\';
-    quoted += c;
+    // A NUL would end the line early and leave the shell inside the open quote; a line
+    // break would end the command there.
+    if (byte == '\0' || byte == '\n' || byte == '\r') return std::nullopt;
+    if (byte == '\\' || byte == '"' || byte == '$' || byte == '`') quoted += '\\';
+    quoted += static_cast<char>(byte);
   }
   // A placeholder word inside a value would be filled again by a later pair: a folder
   // named INSTALL would lose its "IN" to the video address. An empty pair of quotes

@@ -4,8 +4,9 @@
 //
 // Every value goes into the shell inside double quotes, so it is escaped for that
 // context first: each stays one word and nothing in it ($, `, \, ") is expanded or
-// ends the quotes. A value holding a line break cannot be put into one command line
-// safely and is refused.
+// ends the quotes. A value that cannot be put into one command line safely is refused:
+// one holding a line break, a NUL, or a byte of 0x80 or above that is not part of a
+// well-formed double-byte GBK character.
 
 #include <optional>
 #include <string_view>
@@ -22,7 +23,7 @@ inline constexpr std::string_view kStopLine = "q";
 // The transcoder's fixed switches, 285 bytes followed by CR LF.
 [[nodiscard]] std::string_view transcoder_template();
 
-// A value ready for a double-quoted slot of a template; empty when it holds a line break.
+// A value ready for a double-quoted slot of a template; empty when it is refused.
 [[nodiscard]] std::optional<text::Text> quote_for_template(std::string_view value);
 
 // The filled lines; empty when a value cannot be quoted.

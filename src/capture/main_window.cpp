@@ -1,5 +1,8 @@
 #include "capture/main_window.h"
 
+#include <atomic>
+#include <memory>
+
 #include "capture/app_shell.h"
 #include "capture/av_sync.h"
 #include "capture/command_lines.h"
@@ -8,14 +11,25 @@
 #include "capture/prompt_window.h"
 #include "capture/recording.h"
 #include "capture/save_path.h"
+#include "capture/shell_tools.h"
+#include "capture/shell_writer.h"
 #include "capture/stream_capture.h"
 #include "platform/file_system.h"
+#include "platform/ui_thread.h"
 #include "text/gbk_literal.h"
 
 namespace capture {
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr platform::Colour kBlack{0, 0, 0};
+// At the program's end: how long the recorder may take to finish its file, how long
+// the shell writer may still be busy with the line before, and how long the monitor
+// may take to finish a pass.
+constexpr auto kRecorderEndWait = 10s;
+constexpr auto kWriterSlack = 2s;
+constexpr auto kMonitorEndWait = 2s;
 constexpr platform::Colour kWhite{255, 255, 255};
 
 platform::WindowTemplate make_main_window() {
@@ -73,11 +87,21 @@ void on_main_window_created() {
 }
 
 void on_main_window_destroying() {
-  // Nobody reads the shell's output once the program has gone, so a recorder left
-  // running would stall in its own writes as soon as the pipe is full and never finish
-  // its file. A reader of its own takes the output over until the shell and its tools
-  // have all ended.
-  static_cast<void>(shell_console().start_output_drain());
+  // Nobody could stop a recording once the program has gone, and a live stream never
+  // ends by itself: a recording still running is stopped as "停止下载" stops it and
+  // given a few seconds to finish its file. Lines asked for before the close no longer
+  // count.
+  const auto stopped = std::make_shared<std::atomic<bool>>(false);
+  replace_pending_shell_jobs([stopped] {
+    stop_recorder(kRecorderEndWait);
+    *stopped = true;
+  });
+  static_cast<void>(platform::iterate_ui_until([&] { return stopped->load(); }, kRecorderEndWait + kWriterSlack));
+  // A re-encode goes on after the program, as does a recorder that took longer. Once the
+  // monitor no longer reads the shell's output, a reader of its own takes it over, so
+  // that they never stall in their writes; the shell, which reads the end of its input
+  // once the program has gone, ends after them, and so does the reader.
+  if (stop_output_monitor(kMonitorEndWait)) static_cast<void>(shell_console().start_output_drain());
   platform::end_process_now(0);
 }
 

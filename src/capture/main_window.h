@@ -28,8 +28,9 @@ inline constexpr const char* kBrowser = "网页浏览器1";
 // is missing from the program's folder. Runs before the window shows.
 void on_main_window_created();
 
-// Ends the process at once with exit code 0; the shell and whatever it runs go on, their
-// output read and discarded by a process of its own from then on.
+// Stops a recording that still runs and waits a few seconds for it to finish its file,
+// then ends the process with exit code 0. A re-encode goes on, its output read and
+// discarded by a process of its own from then on; the shell ends once it has.
 [[noreturn]] void on_main_window_destroying();
 
 }  // namespace capture

@@ -1,10 +1,14 @@
 #include "capture/recording.h"
 
-#include "capture/app_shell.h"
 #include "capture/command_lines.h"
+#include "capture/file_exists.h"
 #include "capture/main_window.h"
+#include "capture/notice.h"
+#include "capture/shell_tools.h"
+#include "capture/shell_writer.h"
 #include "platform/file_system.h"
 #include "platform/gui_runtime.h"
+#include "platform/ui_thread.h"
 #include "text/gbk_literal.h"
 #include "text/text_cut.h"
 
@@ -12,42 +16,59 @@ namespace capture {
 namespace {
 
 using platform::ControlProperty;
+using namespace std::chrono_literals;
 
 // Bytes; a shorter text cannot be the address of a stream's playlist.
 constexpr int kShortestVideoAddress = 17;
+// How long a stop waits for the recorder to write the end of its file.
+constexpr auto kStopWait = 10s;
+
+// Counts the presses of the download button; UI thread only.
+std::uint64_t presses = 0;
+
+// A start that wrote no line leaves no recording to stop: the caption says so again,
+// unless a later press has set it for a job of its own.
+void refuse(const RecordingRequest& request, std::string_view message) {
+  show_message_without_waiting(message);
+  platform::run_on_ui_thread([press = request.press] {
+    if (press != presses) return;
+    platform::write_control_property(main_window(), kDownloadButton, ControlProperty::caption, text::gbk("点击下载"));
+  });
+}
 
 }  // namespace
 
 void on_download_clicked() {
   const platform::WindowHandle window = main_window();
-  // The caption is the state: nothing else tells whether a recorder runs.
   const bool starts = platform::read_control_property(window, kDownloadButton, ControlProperty::caption) ==
                       text::gbk("点击下载");
-  platform::start_thread(starts ? start_download : stop_download);
+  ++presses;
+  if (starts) {
+    RecordingRequest request{platform::read_control_property(window, kVideoAddressLabel, ControlProperty::caption),
+                             platform::read_control_property(window, kSavePathBox, ControlProperty::text), presses};
+    hand_to_shell_writer([request = std::move(request)] { start_download(request); });
+  } else {
+    hand_to_shell_writer(stop_download);
+  }
   platform::write_control_property(window, kDownloadButton, ControlProperty::caption,
                                    text::gbk(starts ? "停止下载" : "点击下载"));
 }
 
-void start_download() {
-  const platform::WindowHandle window = main_window();
-  const text::Text video_address =
-      platform::read_control_property(window, kVideoAddressLabel, ControlProperty::caption);
-  if (text::text_byte_length(video_address) < kShortestVideoAddress) {
-    platform::message_box(text::gbk("请输入正确的地址"));
-    return;
+void start_download(const RecordingRequest& request) {
+  if (text::text_byte_length(request.video_address) < kShortestVideoAddress) {
+    return refuse(request, text::gbk("请输入正确的地址"));
   }
   const text::Text recorder = program_file(platform::program_directory(), kRecorderFileName);
-  const text::Text save_path = platform::read_control_property(window, kSavePathBox, ControlProperty::text);
-  const auto line = recorder_line(recorder, video_address, save_path);
-  if (!line) {
-    platform::message_box(text::gbk("保存路径或视频地址中不能含有换行符"));
-    return;
-  }
-  // Whether the shell took the line shows in the monitor box, as everything the
-  // recorder says does.
-  static_cast<void>(shell_console().write_line(*line));
+  const auto line = recorder_line(recorder, request.video_address, request.save_path);
+  if (!line) return refuse(request, text::gbk("保存路径或视频地址中含有换行符或无法识别的字符"));
+  // The recorder would ask whether to write over it, inside the hidden shell where
+  // nobody can answer, and record nothing.
+  if (file_exists(request.save_path)) return refuse(request, text::gbk("文件已存在，请更改保存路径"));
+  if (const ShellTool tool = running_tool(); tool != ShellTool::none) return refuse(request, busy_message(tool));
+  if (start_tool(ShellTool::recorder, *line) == ToolStart::not_written) return refuse(request, shell_gone_message());
+  // Whatever the recorder does from here on shows in the monitor box.
 }
 
-void stop_download() { static_cast<void>(shell_console().write_line(kStopLine)); }
+void stop_download() { stop_recorder(kStopWait); }
 
 }  // namespace capture

@@ -1,21 +1,35 @@
 #pragma once
-// Starting and stopping a recording with the download button. The button's caption is
-// the only record of the state: "点击下载" means that the next press starts a recording,
-// any other caption that it stops one. Each press hands the work to a short-lived
-// worker, which writes at most one line into the hidden shell: the recorder's command
-// line, or the stop line "q" on which the recorder ends and closes its file.
+// Starting and stopping a recording with the download button. The caption decides what
+// a press does: "点击下载" means that it starts a recording, any other caption that it
+// stops one. A press reads what it needs at once and hands the work to the shell writer
+// (shell_writer.h), which writes at most one line into the hidden shell: the recorder's
+// command line, or the stop line "q" on which the recorder ends and closes its file.
+
+#include <cstdint>
+
+#include "text/text.h"
 
 namespace capture {
 
-// The download button's clicked handler (UI thread): starts the worker, then flips the
-// caption at once, whatever the worker then finds.
+// What a press that starts a recording read from the window.
+struct RecordingRequest {
+  text::Text video_address;
+  text::Text save_path;
+  std::uint64_t press = 0;  // which press of the button asked for it
+};
+
+// The download button's clicked handler (UI thread): hands the start or the stop to the
+// shell writer, then flips the caption at once.
 void on_download_clicked();
 
-// Worker: records the video address into the save path. An address shorter than 17
-// bytes, or a value holding a line break, gets a message box and no line.
-void start_download();
+// Writer: records the video address into the save path. A start that writes no line (an
+// address shorter than 17 bytes, a value that cannot go into a command line, a file
+// already at the save path, a tool still running, a shell that has ended) gets a message
+// box, and the caption goes back to "点击下载" unless the button was pressed again since.
+void start_download(const RecordingRequest& request);
 
-// Worker: writes the stop line "q".
+// Writer: writes the stop line "q" when the recorder runs, and waits a few seconds for
+// it to finish its file; with no recorder running it writes nothing.
 void stop_download();
 
 }  // namespace capture

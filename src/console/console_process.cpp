@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/charset.h"
+#include "platform/process_list.h"
 #include "text/text_cut.h"
 
 namespace console {
@@ -62,18 +63,17 @@ bool ConsoleProcess::start(std::string_view command_line, std::optional<int> sho
   (void)platform::make_reads_nonblocking(output_pipe_.read_end);
   const StartupInfo startup = fill_startup_info(show_mode.value_or(0));
 
-  // Besides its standard descriptors the child holds the two ends that only the program
-  // uses: the write end of its own input and the read end of its output. So when the
-  // program ends, the child neither reads end-of-file on its input nor dies of SIGPIPE
-  // on its output; the shell, and a recording it runs, go on.
+  // The child gets only its own ends: the input's read end as its standard input, the
+  // output's write end as its standard output and error. Once the program has gone, and
+  // with it the input's write end, a shell reads the end of its input and ends as soon
+  // as the program that it runs has ended.
   //
   // The program in turn keeps its own copies of the child's ends (the input's read end
   // and the output's write end) open for as long as it runs, as it keeps the child's
   // process handle: output that waits stays readable after the child has ended, and no
   // read reports an end of data. Only `close` releases them.
-  const int also_inherited[] = {input_pipe_.write_end, output_pipe_.read_end};
   const platform::ChildDescriptors descriptors{startup.standard_input, startup.standard_output,
-                                               startup.standard_error, also_inherited};
+                                               startup.standard_error};
   const auto child = platform::spawn_child(platform::gbk_to_utf8(up_to_nul(command_line)), descriptors);
   if (!child) return false;
   process_info_ = {child->process_handle, child->process_id};
@@ -105,6 +105,12 @@ bool ConsoleProcess::close() {
   input_pipe_ = {};
   output_pipe_ = {};
   return platform::kill_child(process_info_.process_handle);
+}
+
+int ConsoleProcess::unread_input() const { return platform::bytes_waiting(input_pipe_.write_end); }
+
+bool ConsoleProcess::has_child_processes() const {
+  return process_info_.process_id > 0 && platform::has_child_processes(process_info_.process_id);
 }
 
 bool ConsoleProcess::start_output_drain() { return platform::start_pipe_drain(output_pipe_.read_end); }

@@ -90,6 +90,13 @@ class ConsoleProcess {
   // `destroy` may follow.
   bool close();
 
+  // Bytes written into the child's input that it has not read yet; -1 when there is no
+  // pipe.
+  [[nodiscard]] int unread_input() const;
+  // Whether the child runs processes of its own, as a shell does while it runs a
+  // program; false before a start and once the child has ended.
+  [[nodiscard]] bool has_child_processes() const;
+
   // Hands the output pipe to a reader process that discards everything from now on: for
   // when the program ends while the child, or a tool that it runs, goes on printing and
   // nobody would read the pipe any more, so that the writer never blocks once the pipe

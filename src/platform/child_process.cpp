@@ -49,7 +49,6 @@ class FileActions {
   FileActions& operator=(const FileActions&) = delete;
 
   void dup(int from, int to) { ok_ = ok_ && posix_spawn_file_actions_adddup2(&actions_, from, to) == 0; }
-  void close(int descriptor) { ok_ = ok_ && posix_spawn_file_actions_addclose(&actions_, descriptor) == 0; }
   void close_from(int descriptor) { ok_ = ok_ && posix_spawn_file_actions_addclosefrom_np(&actions_, descriptor) == 0; }
   [[nodiscard]] bool ok() const { return ready_ && ok_; }
   [[nodiscard]] const posix_spawn_file_actions_t* get() const { return &actions_; }
@@ -90,29 +89,16 @@ class SpawnAttributes {
   bool ok_ = false;
 };
 
-// The child gets exactly its three standard descriptors and the inherited ones; every
-// other descriptor is closed in it, including ones that the program itself inherited
-// without close-on-exec from whatever started it.
+// The child gets exactly its three standard descriptors; every other descriptor is
+// closed in it, including ones that the program itself inherited without close-on-exec
+// from whatever started it.
 bool arrange_descriptors(FileActions& actions, const ChildDescriptors& descriptors) {
   const int sources[] = {descriptors.standard_input, descriptors.standard_output, descriptors.standard_error};
   if (std::any_of(std::begin(sources), std::end(sources), [](int d) { return d < 3; })) return false;
-  if (std::any_of(descriptors.also_inherited.begin(), descriptors.also_inherited.end(), [](int d) { return d < 3; })) {
-    return false;
-  }
   actions.dup(descriptors.standard_input, 0);
   actions.dup(descriptors.standard_output, 1);
   actions.dup(descriptors.standard_error, 2);
-  // A dup onto itself clears close-on-exec in the child only (glibc).
-  int highest_kept = 2;
-  for (int kept : descriptors.also_inherited) {
-    actions.dup(kept, kept);
-    highest_kept = std::max(highest_kept, kept);
-  }
-  for (int d = 3; d < highest_kept; ++d) {
-    const auto& kept = descriptors.also_inherited;
-    if (std::find(kept.begin(), kept.end(), d) == kept.end()) actions.close(d);
-  }
-  actions.close_from(highest_kept + 1);
+  actions.close_from(3);
   return actions.ok();
 }
 
@@ -239,7 +225,7 @@ bool start_pipe_drain(int read_end) {
   if (flags < 0 || fcntl(read_end, F_SETFL, flags & ~O_NONBLOCK) != 0) return false;
   const int null_device = above_standard(open("/dev/null", O_WRONLY | O_CLOEXEC));
   if (null_device < 0) return false;
-  const auto reader = spawn_child("/bin/cat", {read_end, null_device, null_device, {}});
+  const auto reader = spawn_child("/bin/cat", {read_end, null_device, null_device});
   ::close(null_device);
   if (!reader) return false;
   ::close(reader->process_handle);

@@ -27,13 +27,12 @@ struct PipeEnds {
 // Not for a child's standard input: the setting is shared with every holder of the end.
 [[nodiscard]] bool make_reads_nonblocking(int read_end);
 
-// What the child gets: its standard input, output and error, and further descriptors
-// that it keeps under the same numbers. It gets no other descriptor of the program.
+// What the child gets: its standard input, output and error. It gets no other
+// descriptor of the program.
 struct ChildDescriptors {
   int standard_input = kNoDescriptor;
   int standard_output = kNoDescriptor;
   int standard_error = kNoDescriptor;
-  std::span<const int> also_inherited;
 };
 
 struct SpawnedChild {

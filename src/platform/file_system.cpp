@@ -18,20 +18,25 @@ std::string to_file_system(std::string_view path) {
   return gbk_to_utf8(path.substr(0, nul));
 }
 
-}  // namespace
-
-std::string program_directory() {
+// The folder of the running executable as the file system names it (UTF-8).
+std::string executable_folder() {
   std::vector<char> buffer(PATH_MAX);
   for (;;) {
     const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
     if (length < 0) return {};
     if (static_cast<std::size_t>(length) < buffer.size()) {
-      std::string path(buffer.data(), static_cast<std::size_t>(length));
-      return utf8_to_gbk(path.substr(0, path.rfind('/')));
+      const std::string path(buffer.data(), static_cast<std::size_t>(length));
+      return path.substr(0, path.rfind('/'));
     }
     buffer.resize(buffer.size() * 2);
   }
 }
+
+}  // namespace
+
+std::string program_directory() { return utf8_to_gbk(executable_folder()); }
+
+bool program_directory_is_exact() { return utf8_to_gbk_exactly(executable_folder()).has_value(); }
 
 std::string current_directory() {
   std::vector<char> buffer(PATH_MAX);

@@ -11,6 +11,10 @@ namespace platform {
 // text for an executable in "/"). Empty when the executable's path cannot be read.
 [[nodiscard]] std::string program_directory();
 
+// False when the folder's path holds a character that GBK cannot hold: program_directory
+// then gives a "?" in its place, which names another folder or none.
+[[nodiscard]] bool program_directory_is_exact();
+
 // The current directory; empty when it cannot be read.
 [[nodiscard]] std::string current_directory();
 

@@ -47,9 +47,12 @@ GtkWidget* build_menu_bar(WindowRecord& record) {
   return bar;
 }
 
-void on_window_destroy(GtkWidget* /*widget*/, gpointer data) {
+void on_window_destroy(GtkWidget* widget, gpointer data) {
   const std::uint64_t id = GPOINTER_TO_SIZE(data);
   if (WindowRecord* record = gui_internal::find_window(WindowHandle{id})) {
+    // The window leaves the screen at once, even when its handler takes a while to
+    // finish what the window started; nothing in it can be clicked meanwhile.
+    gtk_widget_hide(widget);
     const EventHandler handler = record->window.on_destroying;
     if (handler) handler();
   }

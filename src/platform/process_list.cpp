@@ -35,7 +35,33 @@ std::optional<int> as_process_id(std::string_view name) {
   return id;
 }
 
+// The parent's id in /proc/<id>/stat, whose fields follow the command in parentheses
+// (which may itself hold blanks and parentheses): state, then the parent's id.
+std::optional<int> parent_process_id(int process_id) {
+  std::ifstream stat(fs::path("/proc") / std::to_string(process_id) / "stat");
+  std::string line;
+  if (!std::getline(stat, line)) return std::nullopt;
+  const std::size_t command_end = line.rfind(')');
+  if (command_end == std::string::npos || command_end + 4 >= line.size()) return std::nullopt;
+  const std::string_view fields = std::string_view(line).substr(command_end + 4);
+  return as_process_id(fields.substr(0, fields.find(' ')));
+}
+
 }  // namespace
+
+bool has_child_processes(int process_id) {
+  if (process_id <= 0) return false;
+  const std::string id = std::to_string(process_id);
+  // The kernel lists a task's children directly when it keeps that list
+  // (CONFIG_PROC_CHILDREN); otherwise every process's parent is looked at.
+  std::ifstream children(fs::path("/proc") / id / "task" / id / "children");
+  if (children) {
+    std::string first;
+    return static_cast<bool>(children >> first);
+  }
+  const std::vector<int> all = running_process_ids();
+  return std::any_of(all.begin(), all.end(), [&](int other) { return parent_process_id(other) == process_id; });
+}
 
 std::vector<int> running_process_ids() {
   std::vector<int> ids;

@@ -16,6 +16,10 @@ namespace platform {
 // that the kernel keeps for it, cut to 15 bytes. Empty when the process is gone.
 [[nodiscard]] std::optional<std::string> executable_file_name(int process_id);
 
+// Whether a process has child processes of its own, ended ones not yet reaped included;
+// false when it has none or cannot be looked at.
+[[nodiscard]] bool has_child_processes(int process_id);
+
 [[nodiscard]] int own_process_id();
 [[nodiscard]] std::string own_executable_file_name();
 

@@ -61,4 +61,21 @@ void iterate_ui_until(const std::function<bool()>& done) {
   while (!done()) g_main_context_iteration(nullptr, TRUE);
 }
 
+bool iterate_ui_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  constexpr guint kLookEveryMs = 10;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  // A source that only wakes the context, so that each iteration returns in time.
+  GSource* tick = g_timeout_source_new(kLookEveryMs);
+  g_source_set_callback(tick, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr, nullptr);
+  g_source_attach(tick, nullptr);
+  bool held = done();
+  while (!held && std::chrono::steady_clock::now() < deadline) {
+    g_main_context_iteration(nullptr, TRUE);
+    held = done();
+  }
+  g_source_destroy(tick);
+  g_source_unref(tick);
+  return held;
+}
+
 }  // namespace platform

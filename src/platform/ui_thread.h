@@ -5,6 +5,7 @@
 // thread, when it waits for work that completes later (a dialog answered by the user),
 // keeps handling events in a nested iteration of the main context.
 
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -28,6 +29,11 @@ void post_to_ui_thread(std::function<void()> work);
 // Only for the UI thread; used by operations that must look synchronous to a caller on
 // the UI thread (a modal window, a message box asked for by an event handler).
 void iterate_ui_until(const std::function<bool()>& done);
+
+// The same for at most `limit`; true when `done` held in time. `done` is also looked at
+// every few milliseconds, so a change that another thread makes without raising an
+// event of the UI thread is seen as well.
+bool iterate_ui_until(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
 // Handles the events pending for the UI thread and returns at once: lets a long
 // synchronous job on the UI thread keep the windows answering between its steps. On

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "capture/main_window.h"
+#include "capture/shell_tools.h"
 #include "platform/charset.h"
 #include "platform/file_system.h"
 #include "platform/gui_inspection.h"
@@ -110,6 +111,47 @@ TEST(AvSync, ACancelWritesNothingAndAnUpperCaseNameIsRefused) {
     EXPECT_EQ(lines_of(upper), std::vector<std::string>{"video"});
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
     EXPECT_TRUE(inspection::open_message_boxes().empty()) << "a cancel shows nothing";
+  });
+}
+
+TEST(AvSync, OneToolAtATimeInTheOneShell) {
+  const platform::WindowHandle main = test_support::running_main_window();
+  const tool_test::TemporaryFolder folder;
+  const fs::path input = folder.path() / "a.mp4";
+  const fs::path output = folder.path() / "a_声画同步.mp4";
+  const fs::path recording = folder.path() / "rec.mp4";
+  std::ofstream(input) << "video";
+  drive([&] {
+    // A re-encode asked for during a recording: told so before any dialog, and the
+    // recorder hears nothing of it.
+    platform::write_control_property(main, capture::kVideoAddressLabel, platform::ControlProperty::caption,
+                                     "http://127.0.0.1/live/a.m3u8");
+    platform::write_control_property(main, capture::kSavePathBox, platform::ControlProperty::text,
+                                     platform::utf8_to_gbk(recording.string()));
+    const std::size_t shown_before = tool_test::monitor_text().size();
+    tool_test::press_download();
+    ASSERT_TRUE(wait_for([] { return capture::running_tool() == capture::ShellTool::recorder; }));
+    select_av_sync();
+    tool_test::answer_message_box(text::gbk("正在录制，请先点击“停止下载”结束录制"));
+    EXPECT_TRUE(inspection::open_file_choosers().empty());
+    tool_test::press_download();
+    ASSERT_TRUE(tool_test::wait_for_monitor("received signal q"));
+    ASSERT_TRUE(tool_test::shell_has_caught_up());
+    const std::string shown = tool_test::monitor_text().substr(shown_before);
+    EXPECT_EQ(shown.find("received signal q"), shown.rfind("received signal q")) << "the recorder ran until its stop";
+
+    // A recording asked for during a re-encode: refused, and the caption says so.
+    std::ofstream(output.string() + ".hold") << "";
+    reencode(input);
+    ASSERT_TRUE(wait_for([] { return capture::running_tool() == capture::ShellTool::transcoder; }));
+    fs::remove(recording);
+    tool_test::press_download();
+    tool_test::answer_message_box(text::gbk("正在进行声音画面同步处理，请等它结束后再试"));
+    EXPECT_TRUE(wait_for([] { return tool_test::download_caption() == text::gbk("点击下载"); }));
+    fs::remove(output.string() + ".hold");
+    ASSERT_TRUE(wait_for([&] { return lines_of(output).size() > 1; }));
+    ASSERT_TRUE(tool_test::shell_has_caught_up());
+    EXPECT_FALSE(fs::exists(recording)) << "no recorder ran";
   });
 }
 

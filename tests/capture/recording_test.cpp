@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "capture/main_window.h"
+#include "capture/shell_tools.h"
 #include "platform/charset.h"
 #include "platform/file_system.h"
-#include "platform/gui_inspection.h"
 #include "running_tool.h"
 #include "support/gui_session.h"
 #include "text/gbk_literal.h"
@@ -18,38 +18,39 @@
 
 namespace {
 
-namespace inspection = platform::inspection;
+namespace fs = std::filesystem;
 using platform::ControlProperty;
 using test_support::drive;
 using test_support::wait_for;
 using tool_test::answer_message_box;
+using tool_test::download_caption;
+using tool_test::press_download;
 using tool_test::monitor_text;
 using tool_test::wait_for_monitor;
-
-std::string caption() {
-  return platform::read_control_property(capture::main_window(), capture::kDownloadButton, ControlProperty::caption);
-}
 
 void set_video_address(const std::string& address) {
   platform::write_control_property(capture::main_window(), capture::kVideoAddressLabel, ControlProperty::caption,
                                    address);
 }
 
-void set_save_path(const std::string& path) {
-  platform::write_control_property(capture::main_window(), capture::kSavePathBox, ControlProperty::text, path);
+void set_save_path(const fs::path& path) {
+  platform::write_control_property(capture::main_window(), capture::kSavePathBox, ControlProperty::text,
+                                   platform::utf8_to_gbk(path.string()));
 }
 
-void press_download() { ASSERT_TRUE(inspection::click(capture::main_window(), capture::kDownloadButton)); }
-
-// Counts how often the stand-in recorder has ended on a "q".
-std::size_t stops_seen() {
-  const std::string text = monitor_text();
+std::size_t occurrences(const std::string& text, const std::string& sought) {
   std::size_t count = 0;
-  for (std::size_t at = text.find("received signal q"); at != std::string::npos;
-       at = text.find("received signal q", at + 1)) {
-    ++count;
-  }
+  for (std::size_t at = text.find(sought); at != std::string::npos; at = text.find(sought, at + 1)) ++count;
   return count;
+}
+
+// How often the stand-in recorder has started, and ended on a "q".
+std::size_t starts_seen() { return occurrences(monitor_text(), "Input #0, hls"); }
+std::size_t stops_seen() { return occurrences(monitor_text(), "received signal q"); }
+
+std::string content_of(const fs::path& file) {
+  std::ifstream in(file);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST(Recording, TheFolderOfThisTestHoldsTheRecorder) {
@@ -57,49 +58,51 @@ TEST(Recording, TheFolderOfThisTestHoldsTheRecorder) {
   ASSERT_TRUE(platform::path_exists(platform::program_directory() + "/kelvo.exe"));
 }
 
-TEST(Recording, AddressesShorterThan17BytesAreRefusedWhileTheCaptionFlipsAnyway) {
+TEST(Recording, AStartThatWritesNoLineSaysWhyAndPutsTheCaptionBack) {
   test_support::running_main_window();
   const tool_test::TemporaryFolder folder;
+  const fs::path taken = folder.path() / "taken.mp4";
+  std::ofstream(taken) << "an earlier recording";
   const struct {
     std::string address;
-    bool accepted;
+    fs::path save_path;
+    std::string message;  // empty: the recording starts
   } cases[] = {
-      {"http://a.b/c.m3u", false},          // 16 bytes
-      {"http://a.b/c.m3u8", true},          // 17
-      {text::gbk("http://录像/a.m3"), false},  // 16: each Chinese character counts 2
-      {text::gbk("http://录像/a.m3u"), true},
-      {"", false},
+      {"http://a.b/c.m3u", folder.path() / "1.mp4", "请输入正确的地址"},  // 16 bytes
+      {"http://a.b/c.m3u8", folder.path() / "2.mp4", ""},                 // 17
+      {text::gbk("http://录像/a.m3"), folder.path() / "3.mp4", "请输入正确的地址"},  // a Chinese character counts 2
+      {text::gbk("http://录像/a.m3u"), folder.path() / "4.mp4", ""},
+      {"", folder.path() / "5.mp4", "请输入正确的地址"},
+      {"http://127.0.0.1/a\n.m3u8", folder.path() / "6.mp4", "保存路径或视频地址中含有换行符或无法识别的字符"},
+      {"http://127.0.0.1/a.m3u8", folder.path() / "7\r.mp4", "保存路径或视频地址中含有换行符或无法识别的字符"},
+      {"http://127.0.0.1/a.m3u8", taken, "文件已存在，请更改保存路径"},
   };
   drive([&] {
-    int index = 0;
     for (const auto& c : cases) {
-      SCOPED_TRACE(c.address);
-      const std::filesystem::path output = folder.path() / (std::to_string(++index) + ".mp4");
+      SCOPED_TRACE(c.address + " " + c.save_path.string());
       set_video_address(c.address);
-      set_save_path(platform::utf8_to_gbk(output.string()));
-      ASSERT_EQ(caption(), text::gbk("点击下载"));
+      set_save_path(c.save_path);
+      ASSERT_EQ(download_caption(), text::gbk("点击下载"));
+      const std::size_t starts_before = starts_seen();
       const std::size_t stops_before = stops_seen();
 
       press_download();
-      ASSERT_TRUE(wait_for([] { return caption() == text::gbk("停止下载"); }));
-      if (c.accepted) {
-        EXPECT_TRUE(wait_for_monitor("Output #0, mp4, to '" + platform::utf8_to_gbk(output.string()) + "'"));
-        EXPECT_TRUE(wait_for([&] { return std::filesystem::exists(output); }));
-      } else {
-        answer_message_box(text::gbk("请输入正确的地址"));
-        EXPECT_EQ(caption(), text::gbk("停止下载")) << "the caption does not follow the worker";
-      }
-
-      // The next press stops, whatever the first found.
-      press_download();
-      ASSERT_TRUE(wait_for([] { return caption() == text::gbk("点击下载"); }));
-      if (c.accepted) {
+      if (c.message.empty()) {
+        EXPECT_TRUE(wait_for([&] { return starts_seen() == starts_before + 1; }));
+        EXPECT_EQ(download_caption(), text::gbk("停止下载"));
+        press_download();
         EXPECT_TRUE(wait_for([&] { return stops_seen() == stops_before + 1; }));
+      } else {
+        answer_message_box(text::gbk(c.message));
+        // The next press starts a recording rather than stopping none.
+        EXPECT_TRUE(wait_for([] { return download_caption() == text::gbk("点击下载"); }));
       }
       ASSERT_TRUE(tool_test::shell_has_caught_up());
-      EXPECT_EQ(std::filesystem::exists(output), c.accepted) << "a refused address starts no recorder";
-      EXPECT_EQ(stops_seen(), stops_before + (c.accepted ? 1 : 0));
+      EXPECT_EQ(starts_seen(), starts_before + (c.message.empty() ? 1 : 0)) << "a refused start runs no recorder";
+      EXPECT_EQ(fs::exists(c.save_path), c.message.empty() || c.save_path == taken);
     }
+    EXPECT_EQ(content_of(taken), "an earlier recording") << "a file already there is left alone";
+    EXPECT_EQ(monitor_text().find("not found"), std::string::npos) << monitor_text();
   });
 }
 
@@ -109,19 +112,19 @@ TEST(Recording, EveryValueReachesTheRecorderWholeAndQStopsIt) {
   // Placeholder words, shell syntax and Chinese in both values; the program's folder
   // holds "INSTALL".
   const std::string address = "http://127.0.0.1/OUT/$HOME/`id`/\"IN\"/a.m3u8?x=1&y=$(id)";
-  const std::filesystem::path output = folder.path() / "录像 OUTPUT $USER.mp4";
+  const fs::path output = folder.path() / "录像 OUTPUT $USER.mp4";
   drive([&] {
     set_video_address(address);
-    set_save_path(platform::utf8_to_gbk(output.string()));
+    set_save_path(output);
     const std::size_t stops_before = stops_seen();
     press_download();
     EXPECT_TRUE(wait_for_monitor("Input #0, hls, from '" + address + "'\nOutput #0, mp4, to '" +
                                  platform::utf8_to_gbk(output.string()) + "'"))
         << monitor_text();
-    EXPECT_TRUE(wait_for([&] { return std::filesystem::exists(output); }));
+    EXPECT_TRUE(wait_for([&] { return fs::exists(output); }));
     press_download();
     EXPECT_TRUE(wait_for([&] { return stops_seen() == stops_before + 1; }));
-    EXPECT_EQ(caption(), text::gbk("点击下载"));
+    EXPECT_EQ(download_caption(), text::gbk("点击下载"));
     ASSERT_TRUE(tool_test::shell_has_caught_up());
   });
   std::ifstream written(output);
@@ -130,23 +133,56 @@ TEST(Recording, EveryValueReachesTheRecorderWholeAndQStopsIt) {
   EXPECT_EQ(first_line, "frame 1");
 }
 
-TEST(Recording, AValueWithALineBreakIsRefusedWithAMessage) {
+TEST(Recording, AStopWithNoRecorderRunningWritesNothing) {
   test_support::running_main_window();
   const tool_test::TemporaryFolder folder;
-  const std::filesystem::path output = folder.path() / "a.mp4";
+  // The recorder starts, cannot open its file in a folder that does not exist, says so
+  // and ends: the caption still reads "停止下载".
   drive([&] {
-    for (const auto& [address, save_path] :
-         {std::pair{std::string("http://127.0.0.1/a\n.m3u8"), platform::utf8_to_gbk(output.string())},
-          std::pair{std::string("http://127.0.0.1/a.m3u8"), platform::utf8_to_gbk(output.string()) + "\rx"}}) {
-      set_video_address(address);
-      set_save_path(save_path);
-      press_download();
-      answer_message_box(text::gbk("保存路径或视频地址中不能含有换行符"));
-      press_download();
-      ASSERT_TRUE(wait_for([] { return caption() == text::gbk("点击下载"); }));
+    set_video_address("http://127.0.0.1/live/a.m3u8");
+    set_save_path(folder.path() / "missing" / "a.mp4");
+    press_download();
+    ASSERT_TRUE(wait_for_monitor(": cannot open for writing"));
+    ASSERT_TRUE(tool_test::shell_has_caught_up());
+    EXPECT_EQ(download_caption(), text::gbk("停止下载"));
+    const std::size_t shown_before = monitor_text().size();
+
+    press_download();
+    EXPECT_TRUE(wait_for([] { return download_caption() == text::gbk("点击下载"); }));
+    ASSERT_TRUE(tool_test::shell_has_caught_up());
+    EXPECT_EQ(monitor_text().find("q: not found", shown_before), std::string::npos) << monitor_text();
+  });
+}
+
+TEST(Recording, QuickPressesReachTheShellInTheirOrder) {
+  test_support::running_main_window();
+  const tool_test::TemporaryFolder folder;
+  drive([&] {
+    set_video_address("http://127.0.0.1/live/a.m3u8");
+    int file = 0;
+    for (const int starts : {1, 2, 1, 3}) {
+      SCOPED_TRACE(starts);
+      const std::size_t starts_before = starts_seen();
+      const std::size_t stops_before = stops_seen();
+      std::vector<fs::path> outputs;
+      // Start and stop pressed back to back, each press queued behind the one before;
+      // each start with a file of its own.
+      for (int i = 0; i < starts; ++i) {
+        outputs.push_back(folder.path() / (std::to_string(++file) + ".mp4"));
+        set_save_path(outputs.back());
+        press_download();
+        press_download();
+      }
+      ASSERT_TRUE(wait_for([&] { return stops_seen() == stops_before + starts; }, std::chrono::seconds(20)))
+          << monitor_text();
       ASSERT_TRUE(tool_test::shell_has_caught_up());
-      EXPECT_FALSE(std::filesystem::exists(output));
+      EXPECT_EQ(download_caption(), text::gbk("点击下载"));
+      EXPECT_EQ(capture::running_tool(), capture::ShellTool::none) << "nothing records once the caption says so";
+      EXPECT_EQ(starts_seen(), starts_before + starts);
+      EXPECT_EQ(stops_seen(), stops_before + starts) << "exactly one stop for each start";
+      for (const fs::path& output : outputs) EXPECT_TRUE(fs::exists(output)) << output;
     }
+    EXPECT_EQ(monitor_text().find("not found"), std::string::npos) << monitor_text();
   });
 }
 

@@ -12,6 +12,7 @@
 
 #include "capture/app_shell.h"
 #include "capture/main_window.h"
+#include "capture/shell_writer.h"
 #include "platform/charset.h"
 #include "platform/gui_inspection.h"
 #include "support/wait_for.h"
@@ -27,12 +28,20 @@ inline bool wait_for_monitor(const std::string& text, std::chrono::milliseconds 
   return test_support::wait_for([&] { return monitor_text().find(text) != std::string::npos; }, limit);
 }
 
-// The shell runs one line after the other: once it has echoed a fresh mark, every line
-// written before has been handled (and a tool that it started has ended).
+inline std::string download_caption() {
+  return platform::read_control_property(capture::main_window(), capture::kDownloadButton,
+                                         platform::ControlProperty::caption);
+}
+
+inline void press_download() { ASSERT_TRUE(platform::inspection::click(capture::main_window(), capture::kDownloadButton)); }
+
+// The shell runs one line after the other, and the shell writer hands them over in
+// order: once the shell has echoed a fresh mark handed over behind them, every line
+// asked for before has been handled (and a tool that it started has ended).
 inline bool shell_has_caught_up(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
   static std::atomic<int> next{0};
   const std::string mark = "caught-up-" + std::to_string(++next);
-  capture::shell_console().write_line("echo " + mark);
+  capture::hand_to_shell_writer([mark] { capture::shell_console().write_line("echo " + mark); });
   return wait_for_monitor(mark + "\n", limit);
 }
 

@@ -6,7 +6,8 @@
 //   ticks             prints "pid=<id>", then "tick <n>" once a second
 //   fds               prints "<number> <target>" for each descriptor it holds, and ends
 //   orphan-shell FILE starts /bin/sh through the console, hands it one line and ends at
-//                     once; the shell, left behind, reports into FILE
+//                     once; the shell, left behind, reports into FILE how its next read
+//                     of its input went
 //   end-self          ends the process of its own file name (the name left out); prints
 //                     "returned <result> <name>" and ends with 3 when the call returns
 // Every mode gives up after a minute, so that no helper outlives a failed test for long.
@@ -88,16 +89,15 @@ int list_descriptors() {
 int orphan_shell(const std::string& report_file) {
   console::ConsoleProcess shell;
   if (!shell.start("/bin/sh")) return 2;
-  // Once this helper has gone: print (no SIGPIPE may end the shell), then see whether a
-  // read of standard input is still waiting after a while (timeout's status 124) rather
-  // than meeting end-of-file, and report that with the shell's process id.
+  // Once this helper has gone, see whether a read of standard input meets its end
+  // (read's status 1) rather than waiting (timeout's status 124), and report that with
+  // the shell's process id. Nothing is printed: nobody reads the shell's output any more.
   // The helper's id is given in the line: the shell may read its parent's id only after
   // the helper has gone.
   const std::string helper_id = std::to_string(platform::own_process_id());
-  shell.write_line(
-      "while kill -0 " + helper_id + " 2>/dev/null; do sleep 0.05; done; echo printed after the program ended; "
-      "timeout 0.3 sh -c 'read line'; echo \"$? $$\" > '" + report_file + ".part' && mv '" + report_file +
-      ".part' '" + report_file + "'");
+  shell.write_line("while kill -0 " + helper_id + " 2>/dev/null; do sleep 0.05; done; "
+                   "timeout 0.3 sh -c 'read line'; echo \"$? $$\" > '" + report_file + ".part' && mv '" +
+                   report_file + ".part' '" + report_file + "'");
   return 0;
 }
 

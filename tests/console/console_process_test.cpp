@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 
 #include "helper_program.h"
@@ -221,8 +220,10 @@ TEST_F(ConsoleProcessTest, CloseEndsTheChildAndClosesThePipes) {
   EXPECT_EQ(console.available(), -1);
 }
 
-TEST_F(ConsoleProcessTest, TheChildHoldsTheFourPipeEndsAndNothingElse) {
-  // A descriptor that the program opened without close-on-exec must not reach the child.
+TEST_F(ConsoleProcessTest, TheChildHoldsItsOwnPipeEndsAndNothingElse) {
+  // A descriptor that the program opened without close-on-exec must not reach the child,
+  // nor may the program's own ends of the pipes: a child holding its input's write end
+  // would never read the end of its input.
   std::ofstream stray_file(std::filesystem::temp_directory_path() / "livecap-console-stray");
   ConsoleProcess& console = helper("fds");
   ASSERT_TRUE(test_support::wait_for([&] { return !console.is_running(); }));
@@ -232,38 +233,27 @@ TEST_F(ConsoleProcessTest, TheChildHoldsTheFourPipeEndsAndNothingElse) {
   std::string target;
   while (listing >> number >> target) targets[number] = target;
 
-  ASSERT_EQ(targets.size(), 5u) << listing.str();
-  std::set<int> others;
-  for (const auto& [fd, t] : targets) {
-    EXPECT_EQ(t.rfind("pipe:", 0), 0u) << fd << " " << t;
-    if (fd > 2) others.insert(fd);
-  }
+  ASSERT_EQ(targets.size(), 3u) << listing.str();
+  for (const auto& [fd, t] : targets) EXPECT_EQ(t.rfind("pipe:", 0), 0u) << fd << " " << t;
   EXPECT_EQ(targets[1], targets[2]) << "output and error go into one pipe";
   EXPECT_NE(targets[0], targets[1]);
-  ASSERT_EQ(others.size(), 2u);
-  std::multiset<std::string> other_pipes;
-  for (const int fd : others) other_pipes.insert(targets[fd]);
-  EXPECT_EQ(other_pipes, (std::multiset<std::string>{targets[0], targets[1]})) << "the other end of each pipe";
 }
 
-TEST_F(ConsoleProcessTest, TheShellOutlivesTheProgramWithoutEndOfInputOrSigpipe) {
+TEST_F(ConsoleProcessTest, AShellLeftBehindReadsTheEndOfItsInputAndEnds) {
   const auto report = std::filesystem::path(console_test::helper_path()).parent_path() /
                       ("orphan-report-" + std::to_string(platform::own_process_id()));
   std::filesystem::remove(report);
   ConsoleProcess& program = helper("orphan-shell " + console_test::shell_quoted(report.string()));
   ASSERT_TRUE(test_support::wait_for([&] { return !program.is_running(); }));
 
-  ASSERT_TRUE(test_support::wait_for([&] { return std::filesystem::exists(report); }))
-      << "the shell died when the program that started it ended";
+  ASSERT_TRUE(test_support::wait_for([&] { return std::filesystem::exists(report); }));
   int status = 0;
   int shell_id = 0;
   std::ifstream(report) >> status >> shell_id;
   std::filesystem::remove(report);
-  EXPECT_EQ(status, 124) << "the shell's read met end-of-file instead of waiting";
-
-  auto left_behind = platform::OpenedProcess::open(shell_id);
-  ASSERT_TRUE(left_behind.has_value());
-  EXPECT_TRUE(left_behind->kill()) << "the shell was still running";
+  EXPECT_EQ(status, 1) << "a read of the shell's input meets its end (124: it waited instead)";
+  EXPECT_TRUE(test_support::wait_for([&] { return !std::filesystem::exists("/proc/" + std::to_string(shell_id)); }))
+      << "the shell ends once its line is done";
 }
 
 }  // namespace

@@ -51,9 +51,8 @@ TEST(ChildProcess, NoDescriptorAndNoProcessHandleFailCleanly) {
   EXPECT_EQ(platform::write_once(platform::kNoDescriptor, bytes_of("x")), -1);
   EXPECT_EQ(platform::child_state(platform::kNoDescriptor), platform::ChildState::unknown);
   EXPECT_FALSE(platform::kill_child(platform::kNoDescriptor));
-  const int missing[] = {platform::kNoDescriptor};
-  EXPECT_FALSE(platform::spawn_child("/bin/true", {platform::kNoDescriptor, platform::kNoDescriptor,
-                                                   platform::kNoDescriptor, missing}));
+  EXPECT_FALSE(
+      platform::spawn_child("/bin/true", {platform::kNoDescriptor, platform::kNoDescriptor, platform::kNoDescriptor}));
 }
 
 TEST(ChildProcess, APipeDrainKeepsAWriterGoingAfterTheProgramStopsReading) {
@@ -66,10 +65,9 @@ TEST(ChildProcess, APipeDrainKeepsAWriterGoingAfterTheProgramStopsReading) {
   const int no_input = fcntl(open("/dev/null", O_RDONLY | O_CLOEXEC), F_DUPFD_CLOEXEC, 3);
   // Far more than a pipe holds, then a mark that it got through.
   const std::string command = "/bin/sh -c 'head -c 8388608 /dev/zero; echo finished > " + marker.string() + "'";
-  // The writer holds the read end too, as the hidden shell does, so no write of it ever
-  // fails for want of a reader: without one it would wait once the pipe is full.
-  const int also_inherited[] = {pipe->read_end};
-  const auto writer = platform::spawn_child(command, {no_input, pipe->write_end, pipe->write_end, also_inherited});
+  // Until the drain starts the program holds the read end and reads nothing, so the
+  // writer waits once the pipe is full.
+  const auto writer = platform::spawn_child(command, {no_input, pipe->write_end, pipe->write_end});
   ASSERT_TRUE(writer.has_value());
   platform::close_descriptor(no_input);
 

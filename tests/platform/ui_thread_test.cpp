@@ -41,6 +41,22 @@ TEST_F(UiThreadTest, PostFromTheUiThreadIsQueuedNotRunInline) {
   platform::iterate_ui_until([&] { return ran; });
 }
 
+TEST_F(UiThreadTest, ABoundedIterationSeesAQuietChangeAndGivesUpInTime) {
+  // A worker that changes the condition without waking the UI thread, while the UI
+  // thread also keeps handling work that workers wait for.
+  std::atomic<bool> flag{false};
+  std::thread worker([&] {
+    platform::run_on_ui_thread([] {});
+    flag = true;
+  });
+  EXPECT_TRUE(platform::iterate_ui_until([&] { return flag.load(); }, std::chrono::seconds(10)));
+  worker.join();
+
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_FALSE(platform::iterate_ui_until([] { return false; }, std::chrono::milliseconds(50)));
+  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(50));
+}
+
 TEST_F(UiThreadTest, ProcessEventsHandlesWhatIsPendingAndReturns) {
   int ran = 0;
   platform::post_to_ui_thread([&] { ++ran; });

@@ -67,11 +67,12 @@ std::vector<pid_t> all_processes() {
 
 }  // namespace
 
-ProgramUnderTest::ProgramUnderTest(const fs::path& executable, const std::optional<fs::path>& recorder) {
+ProgramUnderTest::ProgramUnderTest(const fs::path& executable, const std::optional<fs::path>& recorder,
+                                   const std::string& folder_name) {
   std::string pattern = (fs::temp_directory_path() / "livecap-e2e-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) return;
   root_ = pattern;
-  folder_ = root_ / "program";
+  folder_ = root_ / folder_name;
   fs::create_directories(folder_);
   for (const char* folder : {"home/config", "home/cache", "home/data", "home/runtime"}) fs::create_directories(root_ / folder);
   fs::permissions(root_ / "home/runtime", fs::perms::owner_all, fs::perm_options::replace);
@@ -172,6 +173,15 @@ std::chrono::milliseconds ProgramUnderTest::cpu_time() const {
   const std::optional<ProcStat> stat = read_stat(pid_);
   if (!stat) return std::chrono::milliseconds(0);
   return std::chrono::milliseconds(stat->cpu_ticks * 1000 / sysconf(_SC_CLK_TCK));
+}
+
+std::vector<pid_t> ProgramUnderTest::adopted_running() {
+  std::vector<pid_t> running;
+  for (const pid_t pid : all_processes()) {
+    const std::optional<ProcStat> stat = read_stat(pid);
+    if (stat && stat->parent == getpid() && stat->state != 'Z' && stat->state != 'X') running.push_back(pid);
+  }
+  return running;
 }
 
 void ProgramUnderTest::adopt_orphans() { prctl(PR_SET_CHILD_SUBREAPER, 1); }

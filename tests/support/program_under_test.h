@@ -17,9 +17,10 @@ namespace test_support {
 
 class ProgramUnderTest {
  public:
-  // Copies `executable` into a fresh program folder; with `recorder`, a copy of it lies
-  // there as "kelvo.exe".
-  ProgramUnderTest(const std::filesystem::path& executable, const std::optional<std::filesystem::path>& recorder);
+  // Copies `executable` into a fresh program folder named `folder_name`; with
+  // `recorder`, a copy of it lies there as "kelvo.exe".
+  ProgramUnderTest(const std::filesystem::path& executable, const std::optional<std::filesystem::path>& recorder,
+                   const std::string& folder_name = "program");
   // Ends the program and every process it left behind, then removes the folders.
   ~ProgramUnderTest();
   ProgramUnderTest(const ProgramUnderTest&) = delete;
@@ -39,6 +40,9 @@ class ProgramUnderTest {
   // Processes that the program left behind when it ended and that this process has
   // adopted (see adopt_orphans), whose command is `command`.
   [[nodiscard]] static std::vector<pid_t> adopted_named(const std::string& command);
+
+  // The adopted processes that still run, whatever their command.
+  [[nodiscard]] static std::vector<pid_t> adopted_running();
 
   // The CPU time that the program has used so far, user and system together.
   [[nodiscard]] std::chrono::milliseconds cpu_time() const;

@@ -1,0 +1,74 @@
+#include "capture/shell_tools.h"
+
+#include <atomic>
+#include <optional>
+
+#include "capture/app_shell.h"
+#include "capture/command_lines.h"
+#include "platform/gui_runtime.h"
+#include "text/gbk_literal.h"
+
+namespace capture {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// The shell runs one tool at a time, so the one started last is the one that runs.
+std::atomic<ShellTool> last_started{ShellTool::none};
+
+constexpr int kPollMs = 10;
+// How long the shell may take to read a line at all, on a machine under load.
+constexpr auto kLongestRead = 10s;
+// How long a read line may stay without a process before the tool counts as ended at
+// once: the shell starts it straight after reading it.
+constexpr auto kLongestLaunch = 1s;
+
+}  // namespace
+
+ShellTool running_tool() {
+  return shell_console().has_child_processes() ? last_started.load() : ShellTool::none;
+}
+
+text::Text busy_message(ShellTool tool) {
+  return tool == ShellTool::transcoder ? text::gbk("正在进行声音画面同步处理，请等它结束后再试")
+                                       : text::gbk("正在录制，请先点击“停止下载”结束录制");
+}
+
+text::Text shell_gone_message() { return text::gbk("后台命令行已退出，无法执行，请重新启动本工具"); }
+
+ToolStart start_tool(ShellTool tool, std::string_view line) {
+  console::ConsoleProcess& shell = shell_console();
+  // Set before the line goes out, so that whoever sees the shell's new process takes it
+  // for this tool.
+  last_started = tool;
+  if (!shell.is_running() || !shell.write_line(line)) return ToolStart::not_written;
+
+  const Clock::time_point give_up = Clock::now() + kLongestRead;
+  std::optional<Clock::time_point> read_at;
+  for (;;) {
+    if (shell.has_child_processes()) return ToolStart::started;
+    if (!shell.is_running()) return ToolStart::not_written;
+    const Clock::time_point now = Clock::now();
+    if (shell.unread_input() != 0) {
+      read_at.reset();
+    } else if (!read_at) {
+      read_at = now;
+    } else if (now - *read_at > kLongestLaunch) {
+      return ToolStart::ended_at_once;
+    }
+    if (now > give_up) return ToolStart::ended_at_once;
+    platform::sleep_ms(kPollMs);
+  }
+}
+
+bool stop_recorder(std::chrono::milliseconds limit) {
+  if (running_tool() != ShellTool::recorder) return false;
+  console::ConsoleProcess& shell = shell_console();
+  if (!shell.write_line(kStopLine)) return true;
+  const Clock::time_point give_up = Clock::now() + limit;
+  while (running_tool() == ShellTool::recorder && Clock::now() < give_up) platform::sleep_ms(kPollMs);
+  return true;
+}
+
+}  // namespace capture

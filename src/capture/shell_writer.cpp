@@ -1,0 +1,57 @@
+#include "capture/shell_writer.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+#include "platform/gui_runtime.h"
+
+namespace capture {
+namespace {
+
+struct Queue {
+  std::mutex mutex;
+  std::condition_variable wakeup;
+  std::deque<std::function<void()>> jobs;
+  bool writer_started = false;
+};
+
+Queue& queue() {
+  static Queue instance;
+  return instance;
+}
+
+void run_jobs() {
+  Queue& q = queue();
+  for (;;) {
+    std::function<void()> job;
+    {
+      std::unique_lock lock(q.mutex);
+      q.wakeup.wait(lock, [&] { return !q.jobs.empty(); });
+      job = std::move(q.jobs.front());
+      q.jobs.pop_front();
+    }
+    job();
+  }
+}
+
+void queue_job(std::function<void()> job, bool drop_pending) {
+  Queue& q = queue();
+  {
+    const std::lock_guard lock(q.mutex);
+    if (drop_pending) q.jobs.clear();
+    q.jobs.push_back(std::move(job));
+    // A writer that could not be started is tried again with the next job; until then
+    // the jobs wait.
+    if (!q.writer_started) q.writer_started = platform::start_thread(run_jobs);
+  }
+  q.wakeup.notify_one();
+}
+
+}  // namespace
+
+void hand_to_shell_writer(std::function<void()> job) { queue_job(std::move(job), false); }
+
+void replace_pending_shell_jobs(std::function<void()> job) { queue_job(std::move(job), true); }
+
+}  // namespace capture
