@@ -24,13 +24,12 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr platform::Colour kBlack{0, 0, 0};
-// At the program's end: how long the recorder may take to finish its file, how long
-// the shell writer may still be busy with the line before, and how long the monitor
-// may take to finish a pass.
-constexpr auto kRecorderEndWait = 10s;
+constexpr platform::Colour kWhite{255, 255, 255};
+
+// At the program's end: how long the shell writer may still be busy with the line before
+// the stop, and how long the monitor may take to finish a pass.
 constexpr auto kWriterSlack = 2s;
 constexpr auto kMonitorEndWait = 2s;
-constexpr platform::Colour kWhite{255, 255, 255};
 
 platform::WindowTemplate make_main_window() {
   using platform::ControlKind;
@@ -93,10 +92,10 @@ void on_main_window_destroying() {
   // count.
   const auto stopped = std::make_shared<std::atomic<bool>>(false);
   replace_pending_shell_jobs([stopped] {
-    stop_recorder(kRecorderEndWait);
+    stop_recorder();
     *stopped = true;
   });
-  static_cast<void>(platform::iterate_ui_until([&] { return stopped->load(); }, kRecorderEndWait + kWriterSlack));
+  static_cast<void>(platform::iterate_ui_until([&] { return stopped->load(); }, kRecorderFinishTime + kWriterSlack));
   // A re-encode goes on after the program, as does a recorder that took longer. Once the
   // monitor no longer reads the shell's output, a reader of its own takes it over, so
   // that they never stall in their writes; the shell, which reads the end of its input

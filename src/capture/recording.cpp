@@ -16,12 +16,9 @@ namespace capture {
 namespace {
 
 using platform::ControlProperty;
-using namespace std::chrono_literals;
 
 // Bytes; a shorter text cannot be the address of a stream's playlist.
 constexpr int kShortestVideoAddress = 17;
-// How long a stop waits for the recorder to write the end of its file.
-constexpr auto kStopWait = 10s;
 
 // Counts the presses of the download button; UI thread only.
 std::uint64_t presses = 0;
@@ -69,6 +66,6 @@ void start_download(const RecordingRequest& request) {
   // Whatever the recorder does from here on shows in the monitor box.
 }
 
-void stop_download() { stop_recorder(kStopWait); }
+void stop_download() { stop_recorder(); }
 
 }  // namespace capture

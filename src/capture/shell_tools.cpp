@@ -62,11 +62,11 @@ ToolStart start_tool(ShellTool tool, std::string_view line) {
   }
 }
 
-bool stop_recorder(std::chrono::milliseconds limit) {
+bool stop_recorder() {
   if (running_tool() != ShellTool::recorder) return false;
   console::ConsoleProcess& shell = shell_console();
   if (!shell.write_line(kStopLine)) return true;
-  const Clock::time_point give_up = Clock::now() + limit;
+  const Clock::time_point give_up = Clock::now() + kRecorderFinishTime;
   while (running_tool() == ShellTool::recorder && Clock::now() < give_up) platform::sleep_ms(kPollMs);
   return true;
 }

@@ -34,8 +34,12 @@ enum class ToolStart {
 // reaches the tool rather than the shell. Writer thread.
 [[nodiscard]] ToolStart start_tool(ShellTool tool, std::string_view line);
 
-// When the recorder runs, writes the stop line "q" and waits, at most `limit`, until the
-// recorder has ended and closed its file. False when no recorder ran. Writer thread.
-bool stop_recorder(std::chrono::milliseconds limit);
+// How long the recorder may take to write the end of its file once it has read "q".
+inline constexpr std::chrono::seconds kRecorderFinishTime{10};
+
+// When the recorder runs, writes the stop line "q" and waits, kRecorderFinishTime at
+// most, until the recorder has ended and closed its file. False when no recorder ran.
+// Writer thread.
+bool stop_recorder();
 
 }  // namespace capture

@@ -1,13 +1,16 @@
-// A recorder left running when the main window closes: the program ends at once, and
-// the recorder, which goes on printing far more than a pipe holds, still reaches the end
-// of its file, since a reader of its own takes the shell's output over.
+// Closing the main window with the real recorder and transcoder in the program's folder:
+// with nothing running the program ends at once; during a recording it first stops the
+// recorder, whose file then plays; during a re-encode it ends at once and the re-encode
+// finishes after it, its output read by a reader of its own. Afterwards nothing that the
+// program started runs on. Without ffmpeg or HandBrakeCLI the tests are skipped.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
+#include "support/live_stream.h"
+#include "support/loopback_http_server.h"
+#include "support/media_probe.h"
 #include "support/program_under_test.h"
 #include "support/wait_for.h"
 
@@ -16,53 +19,60 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test_support::ProgramUnderTest;
+using test_support::wait_for;
 
-std::string content_of(const fs::path& file) {
-  std::ifstream in(file);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+class ClosingTheTool : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ProgramUnderTest::adopt_orphans(); }
 
-// What a process's descriptor points at, as /proc names it ("pipe:[1234]", "/dev/null").
-std::string descriptor_target(pid_t pid, int descriptor) {
-  std::error_code error;
-  return fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(descriptor), error).string();
-}
-
-std::vector<int> descriptors_of(pid_t pid) {
-  std::vector<int> numbers;
-  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
-    numbers.push_back(std::stoi(entry.path().filename().string()));
+  void SetUp() override {
+    if (!fs::exists(FFMPEG_PATH) || !fs::exists(HANDBRAKE_PATH) || !fs::exists(FFPROBE_PATH)) {
+      GTEST_SKIP() << "ffmpeg or HandBrakeCLI is not installed";
+    }
+    ASSERT_TRUE(program_.link_into_folder(FFMPEG_PATH, "kelvo.exe"));
+    ASSERT_TRUE(program_.link_into_folder(HANDBRAKE_PATH, "kelvoh.exe"));
   }
-  std::sort(numbers.begin(), numbers.end());
-  return numbers;
+
+  // Waits until nothing that the program started runs any more: the shell, the reader
+  // of its output, the tools, the browser's processes.
+  static bool everything_has_ended(std::chrono::milliseconds limit) {
+    return wait_for([] { return ProgramUnderTest::adopted_running().empty(); }, limit);
+  }
+
+  ProgramUnderTest program_{CLOSING_TOOL_PATH, std::nullopt};
+};
+
+TEST_F(ClosingTheTool, WithNothingRunningTheProgramEndsAndLeavesNothing) {
+  ASSERT_TRUE(program_.start({"idle"}));
+  EXPECT_EQ(program_.wait_for_exit(30s), 0);
+  EXPECT_TRUE(everything_has_ended(10s));
 }
 
-TEST(RecorderOutlivesTheTool, ARecorderLeftRunningFinishesItsFileAfterTheProgramHasEnded) {
-  ProgramUnderTest::adopt_orphans();
-  ProgramUnderTest program(CLOSING_TOOL_PATH, CHATTY_RECORDER_PATH);
-  ASSERT_TRUE(program.start());
-  std::vector<pid_t> shells;
-  ASSERT_TRUE(test_support::wait_for([&] { return (shells = program.children_named("sh")).size() == 1; }, 20s));
-  // The driver closes the window as soon as the recording exists; by then the output
-  // monitor has taken at most a few hundred kilobytes of the recorder's 8 MB.
-  ASSERT_EQ(program.wait_for_exit(30s), 0);
+TEST_F(ClosingTheTool, DuringARecordingTheRecorderIsStoppedAndItsFilePlays) {
+  const test_support::TemporaryFolder segments;
+  ASSERT_TRUE(test_support::make_live_segments(FFMPEG_PATH, segments.path()));
+  test_support::LoopbackHttpServer server;
+  const test_support::LiveStream stream(server, segments.path());
+  ASSERT_TRUE(program_.start({"record", stream.playlist_url()}));
+  EXPECT_EQ(program_.wait_for_exit(30s), 0);
+  // Stopped before the program ended, not left to record unseen.
+  EXPECT_TRUE(everything_has_ended(10s));
+  const std::string probed = test_support::probe_media(FFPROBE_PATH, program_.folder() / "recording.mp4");
+  EXPECT_NE(probed.find("codec_type=video"), std::string::npos) << probed;
+  EXPECT_GT(test_support::media_duration(probed), 0.5) << probed;
+}
 
-  // The program has gone; the reader it left behind holds the read end of the shell's
-  // output and nothing else of it.
-  const std::vector<pid_t> readers = ProgramUnderTest::adopted_named("cat");
-  ASSERT_EQ(readers.size(), 1u);
-  const std::string shell_output = descriptor_target(shells.front(), 1);
-  ASSERT_TRUE(shell_output.starts_with("pipe:")) << shell_output;
-  const pid_t reader = readers.front();
-  EXPECT_EQ(descriptor_target(reader, 0), shell_output);
-  EXPECT_EQ(descriptor_target(reader, 1), "/dev/null");
-  EXPECT_EQ(descriptor_target(reader, 2), "/dev/null");
-  EXPECT_EQ(descriptors_of(reader), (std::vector<int>{0, 1, 2}));
-  EXPECT_EQ(getpgid(reader), reader) << "a process group of its own";
-
-  const fs::path recording = program.folder() / "recording.mp4";
-  EXPECT_TRUE(test_support::wait_for([&] { return content_of(recording) == "started\nfinished\n"; }, 30s))
-      << content_of(recording);
+TEST_F(ClosingTheTool, DuringAReencodeTheReencodeFinishesAfterTheProgram) {
+  const test_support::TemporaryFolder media;
+  const fs::path input = media.path() / "input.mp4";
+  ASSERT_TRUE(test_support::make_test_video(FFMPEG_PATH, input, 10));
+  ASSERT_TRUE(program_.start({"reencode", input.string()}));
+  EXPECT_EQ(program_.wait_for_exit(30s), 0);
+  EXPECT_FALSE(ProgramUnderTest::adopted_named("cat").empty()) << "a reader takes the shell's output over";
+  EXPECT_TRUE(everything_has_ended(120s)) << "the shell and the reader end once the re-encode has";
+  const std::string probed = test_support::probe_media(FFPROBE_PATH, media.path() / "input_声画同步.mp4");
+  EXPECT_NE(probed.find("codec_type=video\nwidth=720"), std::string::npos) << probed;
+  EXPECT_GT(test_support::media_duration(probed), 5.0) << probed;
 }
 
 }  // namespace

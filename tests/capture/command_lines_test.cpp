@@ -7,10 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <vector>
 
+#include "console/console_process.h"
 #include "platform/charset.h"
+#include "support/wait_for.h"
 #include "text/gbk_literal.h"
 #include "text/text_search.h"
 
@@ -67,6 +70,100 @@ TEST_F(CommandLinesTest, LineBreaksAreRefused) {
   EXPECT_FALSE(capture::recorder_line("/opt/kelvo.exe", "http://x/a\n.m3u8", "a.mp4").has_value());
   EXPECT_FALSE(capture::recorder_line("/opt/kelvo.exe", "http://x/a.m3u8", "a\r.mp4").has_value());
   EXPECT_FALSE(capture::transcoder_line("/opt/kelvoh.exe", "a\n.mp4", "b.mp4").has_value());
+}
+
+// Whether every byte of 0x80 or above in `value` begins a well-formed double-byte GBK
+// character (first byte 0x81 to 0xFE, second 0x40 to 0x7E or 0x80 to 0xFE), and it holds
+// no NUL and no line break.
+bool fits_a_command_line(const text::Text& value) {
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(value[i]);
+    if (byte == 0 || byte == '\n' || byte == '\r') return false;
+    if (byte < 0x80) continue;
+    if (byte == 0x80 || byte == 0xFF || i + 1 == value.size()) return false;
+    const auto second = static_cast<unsigned char>(value[++i]);
+    if (second < 0x40 || second == 0x7F || second == 0xFF) return false;
+  }
+  return true;
+}
+
+// Values made of pieces that are hard on a command line: every printable ASCII
+// character, shell syntax, placeholder words, GBK characters (some whose second byte is
+// "\", "`" or "|"), and now and then bytes that are no part of a character.
+text::Text random_value(std::mt19937& random) {
+  static const std::vector<text::Text> words = {
+      "EXE", "IN", "OUT", "$(touch pwned)", "`touch pwned`", "${HOME}", "\\\"", "'", "; touch pwned #", "\\",
+      text::gbk("录像"), text::gbk("乗俓両"), "\x81\x7C", "\xFE\xFE", "\x81\x40", "\xA1\x80"};
+  static const std::vector<text::Text> broken = {
+      "\x81\"", "\xB0$", "\xC4'", "\x81\x7F", "\x81\xFF", "\x80", "\xFF", std::string(1, '\0'), "\n", "\r",
+      "\xB0\x0A"};
+  const int pieces = std::uniform_int_distribution<int>(0, 8)(random);
+  text::Text value;
+  for (int i = 0; i < pieces; ++i) {
+    const int kind = std::uniform_int_distribution<int>(0, 99)(random);
+    if (kind < 45) {
+      value += static_cast<char>(std::uniform_int_distribution<int>(0x20, 0x7E)(random));
+    } else if (kind < 95) {
+      value += words[std::uniform_int_distribution<std::size_t>(0, words.size() - 1)(random)];
+    } else {
+      value += broken[std::uniform_int_distribution<std::size_t>(0, broken.size() - 1)(random)];
+    }
+  }
+  // Now and then a first byte left at the very end.
+  if (std::uniform_int_distribution<int>(0, 19)(random) == 0) value += '\xB0';
+  return value;
+}
+
+// The bytes waiting in the shell's output, gathered until `mark` shows; empty when it
+// does not within the limit.
+std::string output_until(console::ConsoleProcess& shell, const std::string& mark) {
+  std::string output;
+  const bool shown = test_support::wait_for([&] {
+    output += shell.read_all_text();
+    return output.find(mark) != std::string::npos;
+  });
+  return shown ? output : std::string();
+}
+
+TEST_F(CommandLinesTest, EveryAcceptedValueReachesTheShellAsOneWordAndNothingElseRuns) {
+  // The shell starts in the current directory, where the argument printer writes.
+  console::ConsoleProcess shell;
+  const fs::path here = fs::current_path();
+  fs::current_path(dir_);
+  ASSERT_TRUE(shell.start("/bin/sh"));
+  fs::current_path(here);
+
+  std::mt19937 random(20261212);
+  int accepted = 0;
+  int refused = 0;
+  for (int n = 0; n < 300; ++n) {
+    const text::Text value = random_value(random);
+    SCOPED_TRACE(::testing::PrintToString(value));
+    const auto line = capture::recorder_line(printer(), value, value);
+    ASSERT_EQ(line.has_value(), fits_a_command_line(value));
+    if (!line) {
+      ++refused;
+      continue;
+    }
+    ++accepted;
+    // Lines go through the console as the tool writes them: GBK in, UTF-8 to the shell.
+    const std::string mark = "done-" + std::to_string(n);
+    ASSERT_TRUE(shell.write_line(*line));
+    ASSERT_TRUE(shell.write_line("echo " + mark));
+    EXPECT_EQ(output_until(shell, mark), mark + "\n") << "the shell said something of its own";
+    std::ifstream printed(dir_ / "args.txt", std::ios::binary);
+    std::vector<std::string> args;
+    for (std::string arg; std::getline(printed, arg);) args.push_back(arg);
+    const std::string utf8 = platform::gbk_to_utf8(value);
+    EXPECT_EQ(args, (std::vector<std::string>{"-i", utf8, utf8}));
+    fs::remove(dir_ / "args.txt");
+  }
+  // Both kinds were tried, many times each.
+  EXPECT_GT(accepted, 100);
+  EXPECT_GT(refused, 30);
+  shell.write_line("exit");
+  EXPECT_TRUE(test_support::wait_for([&] { return !shell.is_running(); }));
+  EXPECT_TRUE(fs::is_empty(dir_)) << "nothing but the printer ran";
 }
 
 TEST_F(CommandLinesTest, RecorderLineHasTheTemplateShape) {

@@ -85,6 +85,19 @@ TEST_F(ConsoleProcessTest, TheShellPassesALineToTheToolItRunsAndGoesOn) {
   EXPECT_TRUE(console.is_running());
 }
 
+TEST_F(ConsoleProcessTest, AShellRunningAProgramHasAProcessOfItsOwnWhileLinesWaitForIt) {
+  ConsoleProcess& console = shell();
+  EXPECT_FALSE(console.has_child_processes());
+  // A program that does not read: the next line waits in the pipe until it has ended.
+  ASSERT_TRUE(console.write_line("sleep 1"));
+  ASSERT_TRUE(test_support::wait_for([&] { return console.has_child_processes(); }));
+  ASSERT_TRUE(console.write_line("echo after"));
+  EXPECT_EQ(console.unread_input(), 11);
+  EXPECT_EQ(read_until_contains(console, "after\n"), "after\n");
+  EXPECT_EQ(console.unread_input(), 0);
+  EXPECT_FALSE(console.has_child_processes());
+}
+
 TEST_F(ConsoleProcessTest, ByteWritesPassBytesUnchangedAndEmptyWritesFail) {
   ConsoleProcess& console = helper("echo");
   EXPECT_FALSE(console.write_bytes({}));
@@ -172,6 +185,8 @@ TEST_F(ConsoleProcessTest, BeforeStartNothingIsThereAndTheChildCountsAsRunning) 
   EXPECT_TRUE(console.read_bytes(4).empty());
   EXPECT_FALSE(console.write_line("q"));
   EXPECT_FALSE(console.write_bytes(bytes_of("x")));
+  EXPECT_EQ(console.unread_input(), -1);
+  EXPECT_FALSE(console.has_child_processes());
   EXPECT_FALSE(console.close());
 }
 

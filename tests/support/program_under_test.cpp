@@ -102,7 +102,13 @@ ProgramUnderTest::~ProgramUnderTest() {
   if (!root_.empty()) fs::remove_all(root_, ignored);
 }
 
-bool ProgramUnderTest::start() {
+bool ProgramUnderTest::link_into_folder(const fs::path& target, const std::string& name) const {
+  std::error_code error;
+  fs::create_symlink(target, folder_ / name, error);
+  return !error;
+}
+
+bool ProgramUnderTest::start(const std::vector<std::string>& arguments) {
   if (executable_.empty()) return false;
   const fs::path home = root_ / "home";
   std::vector<std::string> variables = {"HOME=" + home.string(),
@@ -120,8 +126,11 @@ bool ProgramUnderTest::start() {
   for (std::string& variable : variables) environment.push_back(variable.data());
   environment.push_back(nullptr);
   std::string path = executable_.string();
-  char* arguments[] = {path.data(), nullptr};
-  return posix_spawn(&pid_, path.c_str(), nullptr, nullptr, arguments, environment.data()) == 0;
+  std::vector<std::string> words = arguments;
+  std::vector<char*> argv{path.data()};
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  return posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv.data(), environment.data()) == 0;
 }
 
 std::optional<int> ProgramUnderTest::wait_for_exit(std::chrono::milliseconds limit) {

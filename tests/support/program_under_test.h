@@ -26,7 +26,11 @@ class ProgramUnderTest {
   ProgramUnderTest(const ProgramUnderTest&) = delete;
   ProgramUnderTest& operator=(const ProgramUnderTest&) = delete;
 
-  [[nodiscard]] bool start();
+  // Puts a link named `name` to `target` into the program folder, as the build links the
+  // real recorder and transcoder.
+  [[nodiscard]] bool link_into_folder(const std::filesystem::path& target, const std::string& name) const;
+
+  [[nodiscard]] bool start(const std::vector<std::string>& arguments = {});
   [[nodiscard]] pid_t pid() const { return pid_; }
   [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
 
