@@ -7,9 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <thread>
 
 #include "capture/main_window.h"
 #include "platform/charset.h"
@@ -18,7 +16,7 @@
 #include "running_tool.h"
 #include "support/file_chooser_driver.h"
 #include "support/gui_session.h"
-#include "support/loopback_http_server.h"
+#include "support/live_stream.h"
 #include "text/gbk_literal.h"
 #include "tool_helpers.h"
 
@@ -51,64 +49,6 @@ double duration_of(const std::string& probed) {
   return at == std::string::npos ? 0.0 : std::atof(probed.c_str() + at + 9);
 }
 
-// Cuts thirty one-second HLS segments of a noisy test picture and a tone (noise, so
-// that the recording soon fills the recorder's write buffer and its file grows).
-bool make_segments(const fs::path& folder) {
-  const std::string command = std::string(FFMPEG_PATH) +
-                              " -nostdin -loglevel error -f lavfi -i testsrc=size=160x120:rate=25,noise=alls=60:allf=t"
-                              " -f lavfi -i sine=frequency=440:sample_rate=22050 -t 30 -c:v libx264 -preset ultrafast"
-                              " -g 25 -c:a aac -f hls -hls_time 1 -hls_list_size 0 -hls_segment_filename '" +
-                              (folder / "seg%d.ts").string() + "' '" + (folder / "all.m3u8").string() + "'";
-  return std::system(command.c_str()) == 0;
-}
-
-// A live stream from a loopback server: its playlist offers one more segment every half
-// second and never ends, as a live room's does. The recorder follows it until it is
-// told to stop.
-class LiveStream {
- public:
-  LiveStream(test_support::LoopbackHttpServer& server, const fs::path& segments) : server_(server) {
-    for (int i = 0; i < kSegments; ++i) {
-      const std::string name = "seg" + std::to_string(i) + ".ts";
-      std::ifstream in(segments / name, std::ios::binary);
-      test_support::HttpResponse segment;
-      segment.content_type = "video/mp2t";
-      segment.body.assign(std::istreambuf_iterator<char>(in), {});
-      server_.serve("/" + name, std::move(segment));
-    }
-    publish(3);
-    publisher_ = std::thread([this] {
-      for (int last = 4; last < kSegments && !stopping_; ++last) {
-        std::this_thread::sleep_for(500ms);
-        publish(last);
-      }
-    });
-  }
-  ~LiveStream() {
-    stopping_ = true;
-    publisher_.join();
-  }
-  LiveStream(const LiveStream&) = delete;
-  LiveStream& operator=(const LiveStream&) = delete;
-
-  [[nodiscard]] std::string playlist_url() const { return server_.url("/stream.m3u8"); }
-
- private:
-  static constexpr int kSegments = 30;
-
-  void publish(int last) {
-    test_support::HttpResponse playlist;
-    playlist.content_type = "application/vnd.apple.mpegurl";
-    playlist.body = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n";
-    for (int i = 0; i <= last; ++i) playlist.body += "#EXTINF:1.000000,\nseg" + std::to_string(i) + ".ts\n";
-    server_.serve("/stream.m3u8", std::move(playlist));
-  }
-
-  test_support::LoopbackHttpServer& server_;
-  std::atomic<bool> stopping_{false};
-  std::thread publisher_;
-};
-
 TEST(RealTools, RecordsALiveStreamUntilStoppedAndReencodesTheRecording) {
   if (!platform::path_exists(platform::program_directory() + "/kelvo.exe") ||
       !platform::path_exists(platform::program_directory() + "/kelvoh.exe")) {
@@ -117,10 +57,10 @@ TEST(RealTools, RecordsALiveStreamUntilStoppedAndReencodesTheRecording) {
   const platform::WindowHandle main = test_support::running_main_window();
   const tool_test::TemporaryFolder folder;
   fs::create_directories(folder.path() / "hls");
-  ASSERT_TRUE(make_segments(folder.path() / "hls"));
+  ASSERT_TRUE(test_support::make_live_segments(FFMPEG_PATH, folder.path() / "hls"));
   test_support::LoopbackHttpServer server;
   ASSERT_NE(server.port(), 0);
-  const LiveStream stream(server, folder.path() / "hls");
+  const test_support::LiveStream stream(server, folder.path() / "hls");
   const fs::path recording = folder.path() / "录像 测试.mp4";
   const fs::path synced = folder.path() / "录像 测试_声画同步.mp4";
 
