@@ -5,11 +5,9 @@
 // the program with exit code 0; 2 tells that the driver could not do its part.
 
 #include <chrono>
-#include <cstdio>
-#include <thread>
 
-#include "capture/app_shell.h"
 #include "capture/main_window.h"
+#include "driven_tool.h"
 #include "platform/file_system.h"
 #include "platform/gui_inspection.h"
 #include "platform/gui_runtime.h"
@@ -17,38 +15,26 @@
 
 namespace {
 
-void fail(const char* what) {
-  std::fprintf(stderr, "closing_tool: %s\n", what);
-  std::fflush(stderr);
-  platform::end_process_now(2);
-}
+using tool_test::driver_failed;
 
 void drive() {
   using platform::ControlProperty;
   namespace inspection = platform::inspection;
   if (!test_support::wait_for([] { return inspection::is_window_visible(capture::main_window()); })) {
-    fail("the main window did not show");
+    driver_failed("the main window did not show");
   }
   const platform::WindowHandle main = capture::main_window();
   platform::write_control_property(main, capture::kVideoAddressLabel, ControlProperty::caption,
                                    "http://127.0.0.1/live/stream.m3u8");
   platform::write_control_property(main, capture::kSavePathBox, ControlProperty::text, "recording.mp4");
-  if (!inspection::click(main, capture::kDownloadButton)) fail("the download button took no click");
+  if (!inspection::click(main, capture::kDownloadButton)) driver_failed("the download button took no click");
   const std::string recording = platform::program_directory() + "/recording.mp4";
   if (!test_support::wait_for([&] { return platform::path_exists(recording); }, std::chrono::seconds(20))) {
-    fail("the recorder wrote nothing");
+    driver_failed("the recorder wrote nothing");
   }
   platform::destroy_window(main);
 }
 
 }  // namespace
 
-int main() {
-  if (!platform::set_up_runtime()) return 1;
-  capture::init_globals();
-  platform::register_exit_routine(capture::free_globals);
-  capture::start_program();
-  std::thread(drive).detach();
-  platform::run_message_loop();
-  fail("the message loop ended without the window's handler");
-}
+int main() { tool_test::run_driven_tool(drive); }
