@@ -34,8 +34,10 @@ struct FileChooserView {
 [[nodiscard]] bool file_chooser_shows(std::uint64_t id, std::string_view file_name);
 
 // Picks the file at `path` in an open dialog (it must exist), or goes to the folder of
-// `path` and types its name in a save dialog. The dialog may take a moment to show it:
-// `file_chooser_path` tells when it has. False when there is no such dialog.
+// `path` and types its name in a save dialog. The dialog may take a moment to show it,
+// and an open dialog that is still loading the file's folder may drop the pick and
+// select another file: `file_chooser_path` tells what it shows. False when there is no
+// such dialog.
 [[nodiscard]] bool set_file_chooser_path(std::uint64_t id, std::string_view path);
 // The full path that the dialog would give now; none before it has one.
 [[nodiscard]] std::optional<std::string> file_chooser_path(std::uint64_t id);

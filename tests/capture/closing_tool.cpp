@@ -5,18 +5,15 @@
 //                                     program's folder runs and has written something
 //   closing_tool reencode FILE        the re-encode of FILE, chosen in the open dialog,
 //                                     runs
-// The window's real about-to-be-destroyed handler ends the program; exit code 2 tells
-// that the driver could not do its part.
+// The window's real about-to-be-destroyed handler ends the program.
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <thread>
 
-#include "capture/app_shell.h"
 #include "capture/main_window.h"
 #include "capture/shell_tools.h"
+#include "driven_tool.h"
 #include "platform/charset.h"
 #include "platform/file_system.h"
 #include "platform/gui_inspection.h"
@@ -30,47 +27,47 @@ namespace {
 namespace fs = std::filesystem;
 namespace inspection = platform::inspection;
 using namespace std::chrono_literals;
+using tool_test::driver_failed;
 
-void fail(const char* what) {
-  std::fprintf(stderr, "closing_tool: %s\n", what);
-  std::fflush(stderr);
-  platform::end_process_now(2);
-}
+std::string mode;
+std::string argument;
 
-void start_recording(platform::WindowHandle main, const std::string& address) {
+void start_recording(platform::WindowHandle main) {
   using platform::ControlProperty;
-  platform::write_control_property(main, capture::kVideoAddressLabel, ControlProperty::caption, address);
+  platform::write_control_property(main, capture::kVideoAddressLabel, ControlProperty::caption, argument);
   platform::write_control_property(main, capture::kSavePathBox, ControlProperty::text, "recording.mp4");
-  if (!inspection::click(main, capture::kDownloadButton)) fail("the download button took no click");
+  if (!inspection::click(main, capture::kDownloadButton)) driver_failed("the download button took no click");
   const fs::path recording = platform::gbk_to_utf8(platform::program_directory()) + "/recording.mp4";
-  // The recorder has written its file's beginning and goes on.
+  // The recorder has written the beginning of its file and goes on.
   if (!test_support::wait_for([&] { return fs::exists(recording) && fs::file_size(recording) > 0; }, 30s)) {
-    fail("the recorder wrote nothing");
+    driver_failed("the recorder wrote nothing");
   }
 }
 
-void start_reencode(platform::WindowHandle main, const std::string& file) {
+void start_reencode(platform::WindowHandle main) {
   if (!inspection::select_menu_item(main, text::gbk("辅助功能"), text::gbk("声音画面同步处理"))) {
-    fail("the menu item took no click");
+    driver_failed("the menu item took no click");
   }
   const auto chooser = test_support::wait_for_file_chooser();
-  if (!chooser || !test_support::answer_file_chooser(chooser->id, file)) fail("the open dialog took no answer");
+  if (!chooser || !test_support::answer_file_chooser(chooser->id, argument)) {
+    driver_failed("the open dialog took no answer");
+  }
   if (!test_support::wait_for([] { return capture::running_tool() == capture::ShellTool::transcoder; }, 20s)) {
-    fail("the transcoder did not start");
+    driver_failed("the transcoder did not start");
   }
 }
 
-void drive(const std::string& mode, const std::string& argument) {
+void drive() {
   if (!test_support::wait_for([] { return inspection::is_window_visible(capture::main_window()); }, 20s)) {
-    fail("the main window did not show");
+    driver_failed("the main window did not show");
   }
   const platform::WindowHandle main = capture::main_window();
   if (mode == "record") {
-    start_recording(main, argument);
+    start_recording(main);
   } else if (mode == "reencode") {
-    start_reencode(main, argument);
+    start_reencode(main);
   } else if (mode != "idle") {
-    fail("unknown mode");
+    driver_failed("unknown mode");
   }
   platform::destroy_window(main);
 }
@@ -78,13 +75,7 @@ void drive(const std::string& mode, const std::string& argument) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string mode = argc > 1 ? argv[1] : "";
-  const std::string argument = argc > 2 ? argv[2] : "";
-  if (!platform::set_up_runtime()) return 1;
-  capture::init_globals();
-  platform::register_exit_routine(capture::free_globals);
-  capture::start_program();
-  std::thread(drive, mode, argument).detach();
-  platform::run_message_loop();
-  fail("the message loop ended without the window's handler");
+  mode = argc > 1 ? argv[1] : "";
+  argument = argc > 2 ? argv[2] : "";
+  tool_test::run_driven_tool(drive);
 }

@@ -10,8 +10,9 @@
 
 #include "support/live_stream.h"
 #include "support/loopback_http_server.h"
-#include "support/media_probe.h"
+#include "support/media_files.h"
 #include "support/program_under_test.h"
+#include "support/temporary_folder.h"
 #include "support/wait_for.h"
 
 namespace {
@@ -49,7 +50,7 @@ TEST_F(ClosingTheTool, WithNothingRunningTheProgramEndsAndLeavesNothing) {
 }
 
 TEST_F(ClosingTheTool, DuringARecordingTheRecorderIsStoppedAndItsFilePlays) {
-  const test_support::TemporaryFolder segments;
+  const test_support::TemporaryFolder segments("livecap-segments");
   ASSERT_TRUE(test_support::make_live_segments(FFMPEG_PATH, segments.path()));
   test_support::LoopbackHttpServer server;
   const test_support::LiveStream stream(server, segments.path());
@@ -63,9 +64,9 @@ TEST_F(ClosingTheTool, DuringARecordingTheRecorderIsStoppedAndItsFilePlays) {
 }
 
 TEST_F(ClosingTheTool, DuringAReencodeTheReencodeFinishesAfterTheProgram) {
-  const test_support::TemporaryFolder media;
+  const test_support::TemporaryFolder media("livecap-media");
   const fs::path input = media.path() / "input.mp4";
-  ASSERT_TRUE(test_support::make_test_video(FFMPEG_PATH, input, 10));
+  ASSERT_TRUE(test_support::make_test_video(FFMPEG_PATH, input, 20));
   ASSERT_TRUE(program_.start({"reencode", input.string()}));
   EXPECT_EQ(program_.wait_for_exit(30s), 0);
   EXPECT_FALSE(ProgramUnderTest::adopted_named("cat").empty()) << "a reader takes the shell's output over";

@@ -4,7 +4,6 @@
 // temporary folders.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "capture/shell_writer.h"
 #include "platform/charset.h"
 #include "platform/gui_inspection.h"
+#include "support/temporary_folder.h"
 #include "support/wait_for.h"
 
 namespace tool_test {
@@ -68,27 +68,14 @@ inline void answer_message_box(const std::string& message) {
 }
 
 // A fresh temporary folder for one test, removed afterwards.
-class TemporaryFolder {
+class TemporaryFolder : public test_support::TemporaryFolder {
  public:
-  TemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "livecap-tool-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  TemporaryFolder() : test_support::TemporaryFolder("livecap-tool") {}
 
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
   // The folder, or a path inside it, as the system's text (GBK).
   [[nodiscard]] std::string gbk(const std::string& utf8_name = {}) const {
-    return platform::utf8_to_gbk((utf8_name.empty() ? path_ : path_ / utf8_name).string());
+    return platform::utf8_to_gbk((utf8_name.empty() ? path() : path() / utf8_name).string());
   }
-
- private:
-  std::filesystem::path path_;
 };
 
 }  // namespace tool_test

@@ -2,6 +2,7 @@
 // For GUI tests: waiting for a file dialog and answering it as a user would. Call from
 // the driving thread, not the UI thread.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,11 +27,21 @@ inline std::optional<platform::inspection::FileChooserView> wait_for_file_choose
 
 // Picks or types `path` (UTF-8), waits until the dialog shows it, and presses its accept
 // button; true when all of that happened.
+//
+// A file in another folder is selected only once the dialog has loaded that folder in
+// the background, and GTK now and then drops that pending selection and selects the
+// folder's first file instead. So the file is picked again each time the dialog has not
+// shown it within a second.
 inline bool answer_file_chooser(std::uint64_t id, const std::string& path) {
   namespace inspection = platform::inspection;
-  return inspection::set_file_chooser_path(id, path) &&
-         wait_for([&] { return inspection::file_chooser_path(id) == path; }) &&
-         inspection::press_file_chooser_button(id, inspection::FileChooserButton::accept);
+  using namespace std::chrono_literals;
+  const auto shown = [&] { return inspection::file_chooser_path(id) == path; };
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  do {
+    if (!inspection::set_file_chooser_path(id, path)) return false;
+    if (wait_for(shown, 1s)) return inspection::press_file_chooser_button(id, inspection::FileChooserButton::accept);
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
 }
 
 inline bool cancel_file_chooser(std::uint64_t id) {

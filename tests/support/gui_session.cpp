@@ -34,7 +34,10 @@ class GuiEnvironment : public ::testing::Environment {
     setenv("XDG_DATA_HOME", (home() / "data").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (home() / "runtime").c_str(), 1);
     setenv("NO_AT_BRIDGE", "1", 1);  // no accessibility bus to wait for
-    setenv("GDK_BACKEND", "x11", 1);
+    setenv("GDK_BACKEND", "x11", 1);  // the X server of the tests, even when a Wayland display is named
+    // Settings that GTK saves (the file dialog's) stay in memory instead of going through
+    // the session bus into the user's own.
+    setenv("GSETTINGS_BACKEND", "memory", 1);
     ASSERT_TRUE(platform::set_up_runtime()) << "no display: run the GUI tests under xvfb-run";
   }
   void TearDown() override {

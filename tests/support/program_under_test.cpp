@@ -111,16 +111,25 @@ bool ProgramUnderTest::link_into_folder(const fs::path& target, const std::strin
 bool ProgramUnderTest::start(const std::vector<std::string>& arguments) {
   if (executable_.empty()) return false;
   const fs::path home = root_ / "home";
+  // A HOME and XDG folders of its own; the X display that XSession watches, even when a
+  // Wayland display is named too; settings kept in memory rather than written through
+  // the session bus into the user's own.
   std::vector<std::string> variables = {"HOME=" + home.string(),
                                         "XDG_CONFIG_HOME=" + (home / "config").string(),
                                         "XDG_CACHE_HOME=" + (home / "cache").string(),
                                         "XDG_DATA_HOME=" + (home / "data").string(),
                                         "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
-                                        "NO_AT_BRIDGE=1"};
+                                        "NO_AT_BRIDGE=1",
+                                        "GDK_BACKEND=x11",
+                                        "GSETTINGS_BACKEND=memory"};
+  const auto set_here = [&](const std::string& name) {
+    return std::any_of(variables.begin(), variables.end(),
+                       [&](const std::string& variable) { return variable.starts_with(name + "="); });
+  };
   for (char** variable = environ; *variable != nullptr; ++variable) {
     const std::string entry = *variable;
     const std::string name = entry.substr(0, entry.find('='));
-    if (name != "HOME" && !name.starts_with("XDG_") && name != "NO_AT_BRIDGE") variables.push_back(entry);
+    if (!name.starts_with("XDG_") && !set_here(name)) variables.push_back(entry);
   }
   std::vector<char*> environment;
   for (std::string& variable : variables) environment.push_back(variable.data());
