@@ -1,10 +1,20 @@
 // The web client against a loopback server: a small page with the default headers, and
-// large bodies through http_request against the bare transport reading the same body,
-// which shows what the response stage (copies, NUL cut, charset check) adds. One more
-// run converts a large UTF-8 page to GBK.
+// a 100 MiB body through http_request against the same body fetched by the curl program
+// (`curl -s -o /dev/null`, started afresh for each run, start-up included) and by the
+// bare transport, which shows what the response stage adds. Then the peak memory of one
+// request above the level where it started, as a multiple of the body: a 32 MiB UTF-8
+// page that is converted to GBK, and a 32 MiB page that needs no conversion.
+//
+// Targets: http_request within 2.5 times the curl program's time; peak memory at most
+// 3 times the body for the converted page and 2.2 times for the other.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
+#include <memory>
 #include <string>
 
 #include "platform/http_transport.h"
@@ -12,38 +22,52 @@
 #include "support/http_test_server.h"
 #include "webclient/http_request.h"
 
+extern char** environ;
+
 namespace {
 
 using test_support::HttpTestServer;
 
 constexpr std::int64_t kMiB = 1024 * 1024;
+constexpr std::int64_t kLargeBody = 100 * kMiB;
+constexpr std::int64_t kMeasuredPage = 32 * kMiB;
 
 std::string page_of(std::int64_t size, bool utf8_meta) {
   std::string page = utf8_meta ? "<html><head><meta charset=\"utf-8\"></head><body>"
                                : "<html><head><meta charset=\"gbk\"></head><body>";
   const std::string line = utf8_meta ? "\xE7\x9B\xB4\xE6\x92\xAD live stream \xE5\xBD\x95\xE5\x83\x8F\n"
                                      : "\xD6\xB1\xB2\xA5 live stream \xC2\xBC\xCF\xF1\n";
+  page.reserve(static_cast<std::size_t>(size) + line.size());
   while (static_cast<std::int64_t>(page.size()) < size) page += line;
   page.resize(static_cast<std::size_t>(size));
   return page;
 }
 
-HttpTestServer serving(std::string body) {
-  return HttpTestServer([body = std::move(body)](const test_support::SeenRequest&, test_support::ServerConnection& c) {
-    test_support::respond(c, "HTTP/1.1 200 OK", {"Content-Type: text/html"}, body);
+// Writes the body from the server's one copy, so that serving adds no memory of its own
+// to what the client's request is measured at.
+HttpTestServer serving(std::int64_t size, bool utf8_meta) {
+  auto body = std::make_shared<const std::string>(page_of(size, utf8_meta));
+  return HttpTestServer([body](const test_support::SeenRequest&, test_support::ServerConnection& c) {
+    const std::string head =
+        "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body->size()) + "\r\n\r\n";
+    if (!c.write(head) || !c.write(*body)) c.close();
   });
 }
 
+bool fetched_whole(const HttpTestServer& server, std::int64_t size) {
+  webclient::HttpRequestParams params;
+  const text::Text page = webclient::http_request(server.url(), params);
+  benchmark::DoNotOptimize(page.data());
+  return params.status_text == "200 OK" && static_cast<std::int64_t>(params.response_bytes.size()) == size;
+}
+
 void fetch(benchmark::State& state, std::int64_t size, bool utf8_meta) {
-  HttpTestServer server = serving(page_of(size, utf8_meta));
+  HttpTestServer server = serving(size, utf8_meta);
   for (auto _ : state) {
-    webclient::HttpRequestParams params;
-    const text::Text page = webclient::http_request(server.url(), params);
-    if (params.status_text != "200 OK" || static_cast<std::int64_t>(params.response_bytes.size()) != size) {
+    if (!fetched_whole(server, size)) {
       state.SkipWithError("the request failed");
       return;
     }
-    benchmark::DoNotOptimize(page.data());
   }
   state.SetBytesProcessed(state.iterations() * size);
 }
@@ -52,10 +76,33 @@ void BM_SmallPage(benchmark::State& state) { fetch(state, 2048, false); }
 void BM_LargeBody(benchmark::State& state) { fetch(state, state.range(0) * kMiB, false); }
 void BM_LargeUtf8BodyConverted(benchmark::State& state) { fetch(state, state.range(0) * kMiB, true); }
 
+// The curl program as a user runs it: no configuration file, no proxy, body thrown away.
+bool curl_program_fetched(const std::string& url) {
+  std::string words[] = {"curl", "-q", "-s", "--noproxy", "*", "-o", "/dev/null", "--fail", url};
+  char* argv[] = {words[0].data(), words[1].data(), words[2].data(), words[3].data(), words[4].data(),
+                  words[5].data(), words[6].data(), words[7].data(), words[8].data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "curl", nullptr, nullptr, argv, environ) != 0) return false;
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_LargeBodyCurlProgram(benchmark::State& state) {
+  const std::int64_t size = state.range(0) * kMiB;
+  HttpTestServer server = serving(size, false);
+  for (auto _ : state) {
+    if (!curl_program_fetched(server.url())) {
+      state.SkipWithError("the curl program failed (is it installed?)");
+      return;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * size);
+}
+
 // The same body through the transport alone: connect, send, receive, read every block.
 void BM_LargeBodyTransportOnly(benchmark::State& state) {
   const std::int64_t size = state.range(0) * kMiB;
-  HttpTestServer server = serving(page_of(size, false));
+  HttpTestServer server = serving(size, false);
   const std::optional<platform::HttpUrl> url = platform::crack_http_url(server.url());
   for (auto _ : state) {
     platform::HttpTransport transport;
@@ -73,10 +120,41 @@ void BM_LargeBodyTransportOnly(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * size);
 }
 
-BENCHMARK(BM_SmallPage)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LargeBodyTransportOnly)->Arg(64)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LargeBody)->Arg(64)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LargeUtf8BodyConverted)->Arg(16)->Unit(benchmark::kMillisecond);
+// Wall-clock time throughout: the curl program's work is not this process's CPU time.
+BENCHMARK(BM_SmallPage)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LargeBodyCurlProgram)->Arg(kLargeBody / kMiB)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeBodyTransportOnly)->Arg(kLargeBody / kMiB)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeBody)->Arg(kLargeBody / kMiB)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeUtf8BodyConverted)->Arg(16)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A field of /proc/self/status in KiB, or -1.
+long status_kib(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string name;
+  long value = -1;
+  while (status >> name) {
+    if (name == field) {
+      status >> value;
+      return value;
+    }
+    status.ignore(1 << 12, '\n');
+  }
+  return -1;
+}
+
+// The highest resident memory of one request above the level before it, as a multiple
+// of the body. Free heap memory goes back to the system first, so that the request
+// cannot reuse pages that the start level already counts.
+double peak_memory_multiple(bool utf8_meta) {
+  const HttpTestServer server = serving(kMeasuredPage, utf8_meta);
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";  // the high-water mark starts again here
+  const long start_kib = status_kib("VmRSS:");
+  if (!fetched_whole(server, kMeasuredPage)) return -1;
+  const long peak_kib = status_kib("VmHWM:");
+  if (start_kib < 0 || peak_kib < 0) return -1;
+  return static_cast<double>(peak_kib - start_kib) * 1024.0 / static_cast<double>(kMeasuredPage);
+}
 
 }  // namespace
 
@@ -84,9 +162,17 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("small page with default headers, per request   = %.0f us\n", reporter.time_of("BM_SmallPage"));
-  std::printf("64 MiB body: http_request / transport alone    = %.2f\n",
-              reporter.ratio("BM_LargeBody/64", "BM_LargeBodyTransportOnly/64"));
+  const std::string large = "/" + std::to_string(kLargeBody / kMiB) + "/real_time";
+  std::printf("small page with default headers, per request      = %.0f us\n",
+              reporter.time_of("BM_SmallPage/real_time"));
+  std::printf("100 MiB body: http_request / curl program         = %.2f (target: at most 2.5)\n",
+              reporter.ratio("BM_LargeBody" + large, "BM_LargeBodyCurlProgram" + large));
+  std::printf("100 MiB body: http_request / transport alone      = %.2f\n",
+              reporter.ratio("BM_LargeBody" + large, "BM_LargeBodyTransportOnly" + large));
+  std::printf("32 MiB UTF-8 page converted to GBK: peak memory   = %.2f x the body (target: at most 3)\n",
+              peak_memory_multiple(true));
+  std::printf("32 MiB page needing no conversion: peak memory    = %.2f x the body (target: at most 2.2)\n",
+              peak_memory_multiple(false));
   benchmark::Shutdown();
   return 0;
 }
