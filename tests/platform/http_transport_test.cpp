@@ -144,6 +144,25 @@ TEST(HttpTransport, BodyWithNulBytesArrivesWhole) {
   EXPECT_EQ(outcome.body, body);
 }
 
+// A large body, part of it arriving with the headers, lands in room made once for the
+// length that the response announced.
+TEST(HttpTransport, LargeBodyFillsTheRoomThatItsLengthAnnounced) {
+  std::string body((4u << 20) + 1234, 'x');
+  body[body.size() / 2] = '\0';
+  HttpTestServer server([&](const SeenRequest&, ServerConnection& c) { respond(c, "HTTP/1.1 200 OK", {}, body); });
+  const std::optional<platform::HttpUrl> url = platform::crack_http_url(server.url());
+  HttpTransport transport;
+  ASSERT_TRUE(transport.open_session("") && transport.connect(url->host, url->port) &&
+              transport.open_request("GET", "/", false) && transport.send({}) && transport.receive_response());
+  std::vector<std::uint8_t> bytes;
+  HttpRead read;
+  while ((read = transport.read_data(bytes)) == HttpRead::block) {
+  }
+  EXPECT_EQ(read, HttpRead::end);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), body);
+  EXPECT_EQ(bytes.capacity(), body.size());
+}
+
 TEST(HttpTransport, LongTransferIsNotCutByTheTimeOut) {
   // Ten pieces 150 ms apart take longer than the time-out, but no gap comes near it.
   HttpTestServer server([](const SeenRequest&, ServerConnection& c) {
@@ -211,6 +230,16 @@ TEST(HttpTransport, FailureAfterTheHeadersKeepsWhatWasRead) {
   ASSERT_TRUE(stalled.received);
   EXPECT_EQ(stalled.last_read, HttpRead::failed);
   EXPECT_EQ(stalled.body, "part");
+
+  // A length that no memory could hold costs none of its own.
+  HttpTestServer boasts([](const SeenRequest&, ServerConnection& c) {
+    c.write("HTTP/1.1 200 OK\r\nContent-Length: 9223372036854775807\r\n\r\npart");
+    c.close();
+  });
+  const Outcome boasted = run({.url = boasts.url()});
+  ASSERT_TRUE(boasted.received);
+  EXPECT_EQ(boasted.last_read, HttpRead::failed);
+  EXPECT_EQ(boasted.body, "part");
 }
 
 // Redirects: /start sets a cookie and sends the client on to /end.
