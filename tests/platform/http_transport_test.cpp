@@ -211,35 +211,47 @@ TEST(HttpTransport, FailuresBeforeTheResponse) {
 }
 
 TEST(HttpTransport, FailureAfterTheHeadersKeepsWhatWasRead) {
-  HttpTestServer cut([](const SeenRequest&, ServerConnection& c) {
-    c.write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nfirst block,");
-    c.write("second block");
-    c.close();
-  });
-  const Outcome outcome = run({.url = cut.url()});
-  ASSERT_TRUE(outcome.received);
-  EXPECT_EQ(outcome.last_read, HttpRead::failed);
-  EXPECT_EQ(outcome.body, "first block,second block");
-  EXPECT_EQ(outcome.headers, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n");
-
-  HttpTestServer stalls([](const SeenRequest&, ServerConnection& c) {
-    c.write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npart");
-    c.hang();
-  });
-  const Outcome stalled = run({.url = stalls.url(), .timeout = 1s});
-  ASSERT_TRUE(stalled.received);
-  EXPECT_EQ(stalled.last_read, HttpRead::failed);
-  EXPECT_EQ(stalled.body, "part");
-
-  // A length that no memory could hold costs none of its own.
-  HttpTestServer boasts([](const SeenRequest&, ServerConnection& c) {
-    c.write("HTTP/1.1 200 OK\r\nContent-Length: 9223372036854775807\r\n\r\npart");
-    c.close();
-  });
-  const Outcome boasted = run({.url = boasts.url()});
-  ASSERT_TRUE(boasted.received);
-  EXPECT_EQ(boasted.last_read, HttpRead::failed);
-  EXPECT_EQ(boasted.body, "part");
+  struct Case {
+    std::string name;
+    std::string length;
+    HttpTestServer::Handler rest;  // what the server does after the headers
+    std::chrono::milliseconds timeout;
+    std::string body;
+  };
+  const std::vector<Case> cases = {
+      {"cut off after two blocks", "100",
+       [](const SeenRequest&, ServerConnection& c) {
+         c.write("first block,");
+         c.write("second block");
+         c.close();
+       },
+       10s, "first block,second block"},
+      {"stalls", "100",
+       [](const SeenRequest&, ServerConnection& c) {
+         c.write("part");
+         c.hang();
+       },
+       1s, "part"},
+      // A length that no memory could hold costs none of its own.
+      {"announces more than memory holds", "9223372036854775807",
+       [](const SeenRequest&, ServerConnection& c) {
+         c.write("part");
+         c.close();
+       },
+       10s, "part"},
+  };
+  for (const Case& c : cases) {
+    const std::string headers = "HTTP/1.1 200 OK\r\nContent-Length: " + c.length + "\r\n\r\n";
+    HttpTestServer server([&](const SeenRequest& request, ServerConnection& connection) {
+      connection.write(headers);
+      c.rest(request, connection);
+    });
+    const Outcome outcome = run({.url = server.url(), .timeout = c.timeout});
+    ASSERT_TRUE(outcome.received) << c.name;
+    EXPECT_EQ(outcome.last_read, HttpRead::failed) << c.name;
+    EXPECT_EQ(outcome.body, c.body) << c.name;
+    EXPECT_EQ(outcome.headers, headers) << c.name;
+  }
 }
 
 // Redirects: /start sets a cookie and sends the client on to /end.
