@@ -47,7 +47,8 @@ PCRE2_SPTR code_units(std::u16string_view text) { return reinterpret_cast<PCRE2_
 // PCRE2 counts its steps afresh at every start position, so a pattern that is cheap at
 // each one but tries all of them ("[ab]*[cd]" over a long run of "a") takes time that
 // grows with the square of the subject. A callout at the front of the pattern runs
-// once per start position tried and ends the search when the run's time is up.
+// once per start position tried (the first alternative is always tried first) and ends
+// the search when the run's time is up.
 constexpr std::u16string_view kCheckpoint = u"(?C)";
 
 // PCRE2 takes settings such as "(*CR)" or "(*LIMIT_MATCH=5)" only at the very start of
