@@ -1,7 +1,9 @@
 // The web client's text utilities at the sizes it meets: the charset regular expression
 // over the first 1024 bytes of a page (create, then the first group of the first match),
 // and the merge of two 50-cookie lists. Prints each against its target, and how long a
-// runaway pattern takes to give up.
+// runaway pattern takes to give up: nested quantifiers that backtrack at one start
+// position, and "[ab]*[cd]" over 256 KiB and 1 MiB of "a", which is cheap at each start
+// position but tries every one of them.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -76,10 +78,21 @@ void BM_RunawayPatternGivesUp(benchmark::State& state) {
   }
 }
 
+// Every start position walks the rest of the subject, so the whole run grows with the
+// square of the subject; the run's budget ends it.
+void BM_RunawayOverEveryStart(benchmark::State& state) {
+  const std::string subject(static_cast<std::size_t>(state.range(0)) * 1024, 'a');
+  for (auto _ : state) {
+    webclient::RegexObject regex;
+    benchmark::DoNotOptimize(regex.create("[ab]*[cd]", subject));
+  }
+}
+
 BENCHMARK(BM_CharsetDeclared)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CharsetAbsent)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MergeCookies)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RunawayPatternGivesUp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunawayOverEveryStart)->Arg(256)->Arg(1024)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -95,6 +108,10 @@ int main(int argc, char** argv) {
               reporter.time_of("BM_MergeCookies"));
   std::printf("runaway pattern fails after                    = %.0f ms\n",
               reporter.time_of("BM_RunawayPatternGivesUp"));
+  std::printf("[ab]*[cd] over 256 KiB of \"a\" ends after        = %.0f ms (target: not much past 1000 ms)\n",
+              reporter.time_of("BM_RunawayOverEveryStart/256/iterations:2/real_time"));
+  std::printf("[ab]*[cd] over 1 MiB of \"a\" ends after          = %.0f ms (target: not much past 1000 ms)\n",
+              reporter.time_of("BM_RunawayOverEveryStart/1024/iterations:2/real_time"));
   benchmark::Shutdown();
   return 0;
 }

@@ -9,6 +9,8 @@ packages=(
   cmake ninja-build g++ pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev libpcre2-dev libicu-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3 openssl imagemagick
+  # the HTTP benchmark measures the web client against the curl program
+  curl
   # end-to-end tests and the screenshot script: an X client that finds, clicks and closes windows
   libx11-dev libxtst-dev x11-utils
   # loopback HTTPS and proxy servers of the web client's tests

@@ -24,9 +24,12 @@ namespace platform {
 [[nodiscard]] std::optional<std::string> utf8_to_gbk_exactly(std::string_view utf8);
 
 // Decodes bytes in the character set that a document names (for example "utf-8",
-// "big5", "iso-8859-1"). Names are matched as the converter library knows them, without
-// regard to case. Empty when the name is unknown.
-[[nodiscard]] std::optional<std::u16string> decode_named_charset(std::span<const std::uint8_t> bytes,
-                                                                 std::string_view charset_name);
+// "big5", "iso-8859-1") straight into GBK, every byte of them, NUL bytes included.
+// Names are matched as the converter library knows them, without regard to case. Empty
+// when the name is unknown or the converter fails. The bytes may be of any length: they
+// go through the converter in pieces, and the text takes no more room than the result
+// needs (for a UTF-8 source, no more than the source itself).
+[[nodiscard]] std::optional<std::string> decode_to_gbk(std::span<const std::uint8_t> bytes,
+                                                       std::string_view charset_name);
 
 }  // namespace platform

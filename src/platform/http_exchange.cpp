@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <new>
 
 namespace platform::http {
 namespace {
@@ -16,12 +17,25 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
   return true;
 }
 
+// However long a body a response announces, no more than this is set aside before its
+// bytes arrive: a length that a server made up must not cost memory of its own.
+constexpr std::uint64_t kMostRoomAhead = std::uint64_t{1} << 30;
+
 long status_code(std::string_view status_line) {
   const std::size_t space = status_line.find(' ');
   if (space == std::string_view::npos) return 0;
   long code = 0;
   std::from_chars(status_line.data() + space + 1, status_line.data() + status_line.size(), code);
   return code;
+}
+
+// The number of a Content-Length value, or -1 when it is not one.
+std::int64_t content_length(std::string_view value) {
+  const std::size_t start = value.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return -1;
+  std::int64_t length = -1;
+  const auto [end, error] = std::from_chars(value.data() + start, value.data() + value.size(), length);
+  return error == std::errc() && length >= 0 ? length : -1;
 }
 
 }  // namespace
@@ -58,12 +72,22 @@ bool Exchange::receive() {
 
 HttpRead Exchange::read(std::vector<std::uint8_t>& body) {
   if (!final_headers_) return HttpRead::failed;
-  drive_until([this] { return !pending_.empty(); });
   if (!pending_.empty()) {
-    body.insert(body.end(), pending_.begin(), pending_.end());
-    pending_.clear();
+    // libcurl reads what the socket holds, so much of a body can come while the headers
+    // are awaited: it then already lies in the room made for the whole body.
+    if (body.empty()) {
+      body.swap(pending_);
+    } else {
+      body.insert(body.end(), pending_.begin(), pending_.end());
+    }
+    pending_ = {};
     return HttpRead::block;
   }
+  const std::size_t before = body.size();
+  reading_ = &body;
+  drive_until([&body, before] { return body.size() > before; });
+  reading_ = nullptr;
+  if (body.size() > before) return HttpRead::block;
   return result_ == CURLE_OK ? HttpRead::end : HttpRead::failed;
 }
 
@@ -78,10 +102,9 @@ std::size_t Exchange::on_header(char* data, std::size_t size, std::size_t count,
 }
 
 std::size_t Exchange::on_body(char* data, std::size_t size, std::size_t count, void* self) {
-  auto& exchange = *static_cast<Exchange*>(self);
-  exchange.pending_.insert(exchange.pending_.end(), data, data + size * count);
-  exchange.last_activity_ = Clock::now();
-  return size * count;
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data), size * count);
+  // Taking fewer bytes than given ends the transfer, as a failed read.
+  return static_cast<Exchange*>(self)->take_body(bytes) ? bytes.size() : 0;
 }
 
 int Exchange::on_request_start(void* self, char*, char*, int, int) {
@@ -89,6 +112,31 @@ int Exchange::on_request_start(void* self, char*, char*, int, int) {
   exchange.request_started_ = true;
   exchange.last_activity_ = Clock::now();
   return CURL_PREREQFUNC_OK;
+}
+
+bool Exchange::take_body(std::span<const std::uint8_t> bytes) {
+  last_activity_ = Clock::now();
+  std::vector<std::uint8_t>& body = reading_ != nullptr ? *reading_ : pending_;
+  make_room(body);
+  try {
+    body.insert(body.end(), bytes.begin(), bytes.end());
+  } catch (const std::bad_alloc&) {
+    // A body that does not fit in memory ends like a failed read, keeping what came.
+    return false;
+  }
+  return true;
+}
+
+void Exchange::make_room(std::vector<std::uint8_t>& body) {
+  if (room_made_) return;
+  room_made_ = true;
+  if (announced_length_ <= 0) return;
+  const std::uint64_t ahead = std::min<std::uint64_t>(static_cast<std::uint64_t>(announced_length_), kMostRoomAhead);
+  try {
+    body.reserve(body.size() + static_cast<std::size_t>(ahead));
+  } catch (const std::bad_alloc&) {
+    // The body then grows as it comes.
+  }
 }
 
 void Exchange::take_header_line(std::string_view line) {
@@ -100,6 +148,7 @@ void Exchange::take_header_line(std::string_view line) {
     headers_.clear();
     status_ = status_code(line);
     has_location_ = false;
+    announced_length_ = -1;
     final_headers_ = false;
   } else if (final_headers_) {
     return;  // trailers after the body
@@ -112,6 +161,8 @@ void Exchange::take_header_line(std::string_view line) {
   } else if (starts_with_ignoring_case(line, "Location:") &&
              line.find_first_not_of(" \t", 9) != std::string_view::npos) {
     has_location_ = true;
+  } else if (starts_with_ignoring_case(line, "Content-Length:")) {
+    announced_length_ = content_length(line.substr(15));
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ class Exchange {
   [[nodiscard]] bool send();
   // Waits for the final response's headers.
   [[nodiscard]] bool receive();
+  // Appends the next bytes of the body: libcurl's blocks go straight into `body`, and
+  // when the response announces its length, room for all of it is made once.
   [[nodiscard]] HttpRead read(std::vector<std::uint8_t>& body);
   [[nodiscard]] std::optional<std::string> headers() const;
 
@@ -41,6 +44,8 @@ class Exchange {
   static int on_request_start(void* self, char* primary_ip, char* local_ip, int primary_port, int local_port);
 
   void take_header_line(std::string_view line);
+  [[nodiscard]] bool take_body(std::span<const std::uint8_t> bytes);
+  void make_room(std::vector<std::uint8_t>& body);
   [[nodiscard]] bool request_sent() const;
   // Runs the transfer until `reached` holds or the transfer has ended; true when it holds.
   bool drive_until(const std::function<bool()>& reached);
@@ -68,8 +73,14 @@ class Exchange {
   bool has_location_ = false;
   bool response_started_ = false;
   bool final_headers_ = false;
+  std::int64_t announced_length_ = -1;  // Content-Length of that block; -1 when it has none
 
-  std::vector<std::uint8_t> pending_;  // body bytes received and not yet read
+  // The body of the read under way, or null: bytes that arrive while no read is under
+  // way (with the headers) wait in pending_ for the next one. Room for the announced
+  // length is made in whichever of the two takes the first bytes.
+  std::vector<std::uint8_t>* reading_ = nullptr;
+  std::vector<std::uint8_t> pending_;
+  bool room_made_ = false;
 };
 
 }  // namespace platform::http

@@ -16,6 +16,10 @@ namespace {
 // A server that keeps redirecting ends the request after this many hops.
 constexpr long kMostRedirects = 10;
 
+// libcurl's receive buffer: a large body comes in a few hundred blocks per 100 MiB
+// rather than thousands, each handed over in one piece.
+constexpr long kReceiveBuffer = 512 * 1024;
+
 template <typename Value>
 bool set(CURL* easy, CURLoption option, Value value) {
   return curl_easy_setopt(easy, option, value) == CURLE_OK;
@@ -68,7 +72,7 @@ bool HttpTransport::open_session(std::string_view proxy_list) {
          set(easy, CURLOPT_PROTOCOLS_STR, "http,https") && set(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") &&
          set(easy, CURLOPT_FOLLOWLOCATION, 1L) && set(easy, CURLOPT_MAXREDIRS, kMostRedirects) &&
          set(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) && set(easy, CURLOPT_PROXY, "") &&
-         set(easy, CURLOPT_NOPROXY, "");
+         set(easy, CURLOPT_NOPROXY, "") && set(easy, CURLOPT_BUFFERSIZE, kReceiveBuffer);
 }
 
 bool HttpTransport::set_timeout(std::chrono::milliseconds timeout) {

@@ -104,7 +104,9 @@ class HttpTransport {
   // none arrive within the time-out or the connection ends first.
   [[nodiscard]] bool receive_response();
 
-  // Reads the next block of the body and appends it to `body`.
+  // Reads the next block of the body and appends it to `body`. When the response
+  // announces its length, room for the whole body (up to 1 GiB ahead) is made in `body`
+  // once, so that it is not moved as it grows.
   [[nodiscard]] HttpRead read_data(std::vector<std::uint8_t>& body);
 
   // The final response's headers: the status line and every header line, each ended by

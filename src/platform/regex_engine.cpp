@@ -3,8 +3,11 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+
+#include "platform/regex_deadline.h"
 
 namespace platform {
 namespace {
@@ -41,6 +44,44 @@ struct MatchDataFree {
 
 PCRE2_SPTR code_units(std::u16string_view text) { return reinterpret_cast<PCRE2_SPTR>(text.data()); }
 
+// PCRE2 counts its steps afresh at every start position, so a pattern that is cheap at
+// each one but tries all of them ("[ab]*[cd]" over a long run of "a") takes time that
+// grows with the square of the subject. A callout at the front of the pattern runs
+// once per start position tried (the first alternative is always tried first) and ends
+// the search when the run's time is up.
+constexpr std::u16string_view kCheckpoint = u"(?C)";
+
+// PCRE2 takes settings such as "(*CR)" or "(*LIMIT_MATCH=5)" only at the very start of
+// a pattern: the checkpoint goes behind them.
+std::size_t after_leading_settings(std::u16string_view pattern) {
+  std::size_t at = 0;
+  while (pattern.substr(at).starts_with(u"(*")) {
+    const std::size_t close = pattern.find(u')', at + 2);
+    if (close == std::u16string_view::npos) break;
+    const std::u16string_view name = pattern.substr(at + 2, close - at - 2);
+    const bool setting = std::all_of(name.begin(), name.end(), [](char16_t unit) {
+      return (unit >= u'A' && unit <= u'Z') || (unit >= u'0' && unit <= u'9') || unit == u'_' || unit == u'=';
+    });
+    if (!setting) break;
+    at = close + 1;
+  }
+  return at;
+}
+
+std::u16string with_checkpoint(std::u16string_view pattern) {
+  const std::size_t at = after_leading_settings(pattern);
+  std::u16string guarded(pattern.substr(0, at));
+  guarded += kCheckpoint;
+  guarded += pattern.substr(at);
+  return guarded;
+}
+
+// Every callout, the checkpoint and any that the pattern holds itself, only looks at
+// the clock; a pattern's own callouts do nothing else, as without a callout function.
+int stop_when_out_of_time(pcre2_callout_block*, void* deadline) {
+  return static_cast<const regex_internal::RunDeadline*>(deadline)->passed() ? PCRE2_ERROR_CALLOUT : 0;
+}
+
 }  // namespace
 
 struct Regex::Code {
@@ -74,8 +115,9 @@ std::shared_ptr<const Regex> Regex::compile(std::u16string_view pattern, RegexOp
   if (options.multi_line) flags |= PCRE2_MULTILINE;
   int error = 0;
   PCRE2_SIZE error_offset = 0;
+  const std::u16string guarded = with_checkpoint(pattern);
   std::unique_ptr<pcre2_code, CodeFree> handle(
-      pcre2_compile(code_units(pattern), pattern.size(), flags, &error, &error_offset, context.get()));
+      pcre2_compile(code_units(guarded), guarded.size(), flags, &error, &error_offset, context.get()));
   if (!handle) return nullptr;
 
   std::uint32_t captures = 0;
@@ -93,11 +135,18 @@ std::optional<RegexMatches> Regex::execute(std::u16string_view subject) const {
   pcre2_set_match_limit(context.get(), kMatchLimit);
   pcre2_set_depth_limit(context.get(), kDepthLimit);
   pcre2_set_heap_limit(context.get(), kHeapLimitKib);
+  // One budget for the whole run: every start position of the first search and of
+  // each search of a global walk.
+  regex_internal::RunDeadline deadline;
+  pcre2_set_callout(context.get(), &stop_when_out_of_time, &deadline);
 
   const std::size_t stride = static_cast<std::size_t>(group_count_) + 1;
   std::vector<RegexSpan> spans;
   PCRE2_SIZE offset = 0;
   while (offset <= subject.size()) {
+    // The checkpoint runs at every start position tried; a walk of many cheap matches
+    // looks at the clock here as well.
+    if (deadline.passed()) return std::nullopt;
     const int found = pcre2_match(code_->handle.get(), code_units(subject), subject.size(), offset, 0, data.get(),
                                   context.get());
     if (found == PCRE2_ERROR_NOMATCH) break;

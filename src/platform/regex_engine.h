@@ -16,9 +16,12 @@
 //   and "\xhh" give characters by their code.
 // - A global run collects every match from left to right; after an empty match the next
 //   search starts one code unit further on.
-// - A run that needs more than a fixed amount of backtracking (nested quantifiers over a
-//   long subject) fails instead of running on: it ends within a fraction of a second.
+// - A run that needs more than a fixed amount of backtracking at one start position
+//   (nested quantifiers over a long subject) fails instead of running on: it ends within
+//   a fraction of a second. A whole run, every start position of every search that it
+//   makes, fails the same way once it has taken kRegexRunBudget.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -27,6 +30,9 @@
 #include <vector>
 
 namespace platform {
+
+// The time that one run, or one substitution over its matches, may take.
+inline constexpr std::chrono::milliseconds kRegexRunBudget{1000};
 
 struct RegexOptions {
   bool ignore_case = false;
@@ -77,7 +83,8 @@ class Regex {
   [[nodiscard]] int group_count() const { return group_count_; }
 
   // Runs the pattern over the subject: every match when global, else the first. Empty
-  // when the run fails (the backtracking limit, or memory), never a partial result.
+  // when the run fails (the backtracking limit, the run's budget, or memory), never a
+  // partial result.
   [[nodiscard]] std::optional<RegexMatches> execute(std::u16string_view subject) const;
 
  private:
@@ -90,7 +97,9 @@ class Regex {
 // stand for a group ("$12" is group 1 and a "2" when there is no group 12, and a group
 // that took no part gives nothing), "$&" for the whole match, "$`" for the subject before
 // it, "$'" for the subject after it and "$$" for one "$". Any other "$" stays as it is.
-[[nodiscard]] std::u16string substitute(std::u16string_view subject, const RegexMatches& matches,
-                                        std::u16string_view replacement);
+// Empty when the result would be longer than `max_units` code units, or when working it
+// out takes longer than kRegexRunBudget; nothing of such a result is made.
+[[nodiscard]] std::optional<std::u16string> substitute(std::u16string_view subject, const RegexMatches& matches,
+                                                       std::u16string_view replacement, std::size_t max_units);
 
 }  // namespace platform

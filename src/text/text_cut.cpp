@@ -22,9 +22,8 @@ Text text_middle(std::string_view text, int p, int n) {
   return Text(text.substr(static_cast<std::size_t>(p) - 1, static_cast<std::size_t>(n)));
 }
 
-int text_byte_length(std::string_view text) {
-  const std::size_t nul = text.find('\0');
-  return static_cast<int>(nul == std::string_view::npos ? text.size() : nul);
-}
+int text_byte_length(std::string_view text) { return static_cast<int>(up_to_nul(text).size()); }
+
+std::string_view up_to_nul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 }  // namespace text

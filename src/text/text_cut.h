@@ -17,5 +17,8 @@ namespace text {
 [[nodiscard]] Text text_middle(std::string_view text, int p, int n);
 // The bytes before the first NUL byte, as the platform's string length counts them.
 [[nodiscard]] int text_byte_length(std::string_view text);
+// The text that a terminated string holds: the bytes before the first NUL byte, or all
+// of them when there is none.
+[[nodiscard]] std::string_view up_to_nul(std::string_view text);
 
 }  // namespace text

@@ -1,12 +1,15 @@
 #include "webclient/code_page.h"
 
 #include "platform/charset.h"
+#include "text/text_cut.h"
 
 namespace webclient {
 
 text::ByteArray ansi_to_utf16(std::string_view text, bool without_terminator) {
-  if (text.empty()) return {};
-  const std::u16string units = platform::gbk_to_utf16(text.substr(0, text.find('\0')));
+  // A text that begins with NUL is as empty as the empty text: no units, no terminator.
+  const std::string_view terminated = text::up_to_nul(text);
+  if (terminated.empty()) return {};
+  const std::u16string units = platform::gbk_to_utf16(terminated);
   text::ByteArray bytes;
   bytes.reserve(units.size() * 2 + 2);
   for (const char16_t unit : units) {

@@ -7,6 +7,7 @@
 #include "platform/http_transport.h"
 #include "platform/ui_thread.h"
 #include "text/gbk_literal.h"
+#include "text/text_cut.h"
 #include "webclient/http_response.h"
 #include "webclient/regex_object.h"
 #include "webclient/request_headers.h"
@@ -19,10 +20,6 @@ constexpr std::array<std::string_view, 8> kVerbs = {"GET", "POST", "HEAD", "PUT"
 std::string_view verb_for(int method) {
   return method >= 0 && method < static_cast<int>(kVerbs.size()) ? kVerbs[static_cast<std::size_t>(method)] : "GET";
 }
-
-// Texts go to the transport as the terminated strings the client always passed: up to
-// their first NUL byte.
-std::string_view up_to_nul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 // Counted in 64 bits, so that no number of seconds can overflow.
 std::chrono::milliseconds timeout_for(int seconds) {
@@ -48,12 +45,12 @@ text::Text http_request(std::string_view url, HttpRequestParams& params) {
   if (!platform::http_available()) return fail(params, "700 当前系统不支持WinHttp服务!");
   platform::process_events();
 
-  const std::optional<platform::HttpUrl> parts = platform::crack_http_url(up_to_nul(url));
+  const std::optional<platform::HttpUrl> parts = platform::crack_http_url(text::up_to_nul(url));
   if (!parts) return fail(params, "701 解析URL地址失败!");
   platform::process_events();
 
   platform::HttpTransport transport;
-  if (!transport.open_session(proxy_list_for(up_to_nul(params.proxy), parts->secure))) {
+  if (!transport.open_session(proxy_list_for(text::up_to_nul(params.proxy), parts->secure))) {
     return fail(params, "702 创建WinHttp会话失败!");
   }
   platform::process_events();
@@ -66,14 +63,14 @@ text::Text http_request(std::string_view url, HttpRequestParams& params) {
   }
   platform::process_events();
 
-  const std::string_view user = up_to_nul(params.user);
-  const std::string_view password = up_to_nul(params.password);
+  const std::string_view user = text::up_to_nul(params.user);
+  const std::string_view password = text::up_to_nul(params.password);
   if (!user.empty() && !password.empty() &&
       !transport.set_credentials(platform::HttpCredentialTarget::server, user, password)) {
     return fail(params, "707 设置代理凭证失败!");
   }
-  const std::string_view proxy_user = up_to_nul(params.proxy_user);
-  const std::string_view proxy_password = up_to_nul(params.proxy_password);
+  const std::string_view proxy_user = text::up_to_nul(params.proxy_user);
+  const std::string_view proxy_password = text::up_to_nul(params.proxy_password);
   if (!proxy_user.empty() && !proxy_password.empty() &&
       !transport.set_credentials(platform::HttpCredentialTarget::proxy, proxy_user, proxy_password)) {
     return fail(params, "707 设置代理凭证失败!");
@@ -83,10 +80,10 @@ text::Text http_request(std::string_view url, HttpRequestParams& params) {
   if (!transport.set_automatic_cookies(!params.cookies.empty())) return fail(params, "708 禁止自动设置Cookies失败!");
   if (params.disable_redirects && !transport.set_follow_redirects(false)) return fail(params, "709 重定向设置失败!");
 
-  if (!transport.add_headers(up_to_nul(request_header_block(params)))) return fail(params, "710 设置协议头失败!");
+  if (!transport.add_headers(request_header_block(params))) return fail(params, "710 设置协议头失败!");
   platform::process_events();
 
-  const std::string_view post_text = up_to_nul(params.post_text);
+  const std::string_view post_text = text::up_to_nul(params.post_text);
   const std::span<const std::uint8_t> body =
       params.post_bytes.empty()
           ? std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(post_text.data()), post_text.size())

@@ -19,9 +19,6 @@ constexpr std::string_view kCharsetPattern = "<meta.+?charset=[^\\w]?([-\\w]+)";
 constexpr int kCharsetWindow = 1024;
 constexpr bool kIgnoreCase = true;
 
-// The bytes before the first NUL, as the text they make.
-text::Text up_to_nul(std::string_view bytes) { return text::Text(bytes.substr(0, bytes.find('\0'))); }
-
 // From the tenth byte of the status line up to its line break: the code and the
 // reason phrase of an HTTP/1.x status line.
 text::Text status_of(const text::Text& headers) {
@@ -47,16 +44,41 @@ std::optional<text::Text> location_of(const text::Text& line) {
   return line.substr(10);
 }
 
+std::string_view chars_of(const text::ByteArray& bytes) {
+  return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
 // The response text in the character set that the page declares, or nothing when it
 // declares none, declares gbk or gb2312, or names a charset the converter does not know.
-std::optional<text::Text> converted_from_declared_charset(const text::Text& response_text,
-                                                          const text::ByteArray& body, RegexObject& regex) {
-  if (!regex.create(kCharsetPattern, text::text_left(response_text, kCharsetWindow))) return std::nullopt;
+// The whole body is converted, also what follows a NUL, and the text is cut at its first
+// NUL; the unconverted text is never made.
+std::optional<text::Text> converted_from_declared_charset(const text::ByteArray& body, RegexObject& regex) {
+  const std::string_view head = text::up_to_nul(chars_of(body).substr(0, kCharsetWindow));
+  if (!regex.create(kCharsetPattern, head)) return std::nullopt;
   const text::Text charset = regex.submatch_text(1, 1);
   if (charset.empty() || charset == "gbk" || charset == "gb2312") return std::nullopt;
-  const std::optional<std::u16string> decoded = platform::decode_named_charset(body, charset);
-  if (!decoded) return std::nullopt;
-  return up_to_nul(platform::utf16_to_gbk(*decoded));
+  std::optional<text::Text> converted = platform::decode_to_gbk(body, charset);
+  if (!converted) return std::nullopt;
+  converted->resize(text::up_to_nul(*converted).size());
+  // A text that a NUL cut short gives back the room of the rest.
+  if (converted->size() < converted->capacity() / 2) converted->shrink_to_fit();
+  return converted;
+}
+
+// The body up to its first NUL, as a text of its own. The search and the copy go a
+// stretch at a time, so that each stretch comes from memory once, not twice.
+text::Text text_before_nul(std::string_view body) {
+  constexpr std::size_t kStretch = 64 * 1024;
+  text::Text text;
+  for (std::size_t at = 0; at < body.size(); at += kStretch) {
+    const std::string_view stretch = body.substr(at, kStretch);
+    const std::string_view before = text::up_to_nul(stretch);
+    // Room for the whole body once the first stretch holds no NUL: then most likely none.
+    if (at == 0 && before.size() == stretch.size()) text.reserve(body.size());
+    text += before;
+    if (before.size() < stretch.size()) break;
+  }
+  return text;
 }
 
 }  // namespace
@@ -70,7 +92,7 @@ text::Text read_http_response(platform::HttpTransport& request, HttpRequestParam
 
   const std::optional<std::string> raw_headers = request.raw_headers();
   if (!raw_headers) return {};
-  params.returned_headers = up_to_nul(*raw_headers);
+  params.returned_headers = text::up_to_nul(*raw_headers);
   params.status_text = status_of(params.returned_headers);
 
   text::Text collected;
@@ -85,11 +107,9 @@ text::Text read_http_response(platform::HttpTransport& request, HttpRequestParam
     params.returned_cookies = merge_cookies(params.cookies, params.returned_cookies);
   }
 
-  const std::string_view body_bytes(reinterpret_cast<const char*>(body.data()), body.size());
-  text::Text response_text = up_to_nul(body_bytes);
-  if (std::optional<text::Text> converted = converted_from_declared_charset(response_text, body, regex)) {
-    response_text = std::move(*converted);
-  }
+  // The body is held once more, as the response text, converted or not.
+  std::optional<text::Text> converted = converted_from_declared_charset(body, regex);
+  text::Text response_text = converted ? std::move(*converted) : text_before_nul(chars_of(body));
   platform::process_events();
   params.response_bytes = std::move(body);
   return response_text;

@@ -22,7 +22,8 @@ namespace webclient {
 // of that text declare a charset (`<meta ... charset=NAME`, ASCII case ignored) other
 // than exactly "gbk" or "gb2312", the whole body is decoded from it and the response
 // text becomes the result in GBK (up to its first NUL; a character that GBK cannot hold
-// becomes "?"). A name that the converter does not know leaves the text unconverted.
+// becomes "?"). A name that the converter does not know, or a conversion that fails,
+// leaves the text unconverted.
 [[nodiscard]] text::Text read_http_response(platform::HttpTransport& request, HttpRequestParams& params,
                                             RegexObject& regex);
 

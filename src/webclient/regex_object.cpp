@@ -44,7 +44,10 @@ text::Text RegexObject::pattern() const { return has_pattern_ ? platform::utf16_
 
 text::Text RegexObject::replace(std::string_view replacement) const {
   if (!matches_) return {};
-  return platform::utf16_to_gbk(platform::substitute(subject_, *matches_, platform::gbk_to_utf16(replacement)));
+  // A result may be as long as the longest subject that create takes, no longer.
+  const std::optional<std::u16string> replaced =
+      platform::substitute(subject_, *matches_, platform::gbk_to_utf16(replacement), kMaxTextBytes - 1);
+  return replaced ? platform::utf16_to_gbk(*replaced) : text::Text{};
 }
 
 int RegexObject::match_count() const { return matches_ ? matches_->count() : 0; }

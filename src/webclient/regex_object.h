@@ -34,7 +34,8 @@ class RegexObject {
   // also match at every line; with `global` every match is collected, else the first;
   // with `quote_word` each "#引号" in the pattern stands for a double quote.
   // True when the run produced its matches, also when nothing matched. False for a
-  // pattern with a syntax error, a run that went past the backtracking limit, or a
+  // pattern with a syntax error, a run that went past the backtracking limit or took
+  // more than a second in all (every start position of every search it made), or a
   // pattern or subject of 512 MiB or more. Every question about matches then gets the
   // empty answer (pattern() still gives a pattern that did not compile).
   [[nodiscard]] bool create(std::string_view pattern, std::string_view subject, bool case_sensitive = false,
@@ -49,7 +50,9 @@ class RegexObject {
 
   // The subject with the first match, or every match when global, replaced. In the
   // replacement "$1" to "$99" stand for a group, "$&" for the match, "$`" and "$'" for
-  // the subject before and after it, "$$" for "$". Empty when the last create failed.
+  // the subject before and after it, "$$" for "$". Empty when the last create failed,
+  // when the result would hold more characters than the longest subject that create
+  // takes, or when working it out takes more than a second.
   [[nodiscard]] text::Text replace(std::string_view replacement = {}) const;
 
   [[nodiscard]] int match_count() const;

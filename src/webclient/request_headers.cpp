@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "text/text_cut.h"
 #include "text/text_search.h"
 #include "webclient/header_utils.h"
 
@@ -33,7 +34,9 @@ constexpr bool kIgnoreCase = true;
 }  // namespace
 
 text::Text request_header_block(const HttpRequestParams& params) {
-  text::Text block = params.extra_headers;
+  // The caller's texts end at their first NUL byte, as terminated strings do. They are
+  // cut before the block is built, so that a NUL in them cannot end the lines after them.
+  text::Text block(text::up_to_nul(params.extra_headers));
   if (!block.empty()) block += "\r\n";
 
   if (params.default_headers) {
@@ -52,11 +55,12 @@ text::Text request_header_block(const HttpRequestParams& params) {
     block = text::replace_text(block, "Connection: keep-alive\r\n", "", 1, std::nullopt, true);
   }
 
-  if (!params.cookies.empty() && text::find_text(block, "Cookie:", 1, kIgnoreCase) < 0) {
-    if (text::find_text(params.cookies, "Cookie:", 1, kIgnoreCase) > 0) {
-      block += "\r\n" + params.cookies + "\r\n";
+  const text::Text cookies(text::up_to_nul(params.cookies));
+  if (!cookies.empty() && text::find_text(block, "Cookie:", 1, kIgnoreCase) < 0) {
+    if (text::find_text(cookies, "Cookie:", 1, kIgnoreCase) > 0) {
+      block += "\r\n" + cookies + "\r\n";
     } else {
-      block += "\r\nCookie: " + params.cookies + "\r\n";
+      block += "\r\nCookie: " + cookies + "\r\n";
     }
   }
   return block;

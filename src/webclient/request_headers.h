@@ -6,7 +6,8 @@
 
 namespace webclient {
 
-// Builds the block from the request's parameters, in this order:
+// Builds the block from the request's parameters, `extra_headers` and `cookies` each up
+// to its first NUL byte, in this order:
 //  1. the caller's `extra_headers`, followed by "\r\n" when not empty;
 //  2. with `default_headers`, each default line whose searched text ("User-Agent: ",
 //     "Accept: ", "Accept-Encoding: ", "Accept-Language: ", "Content-Type:" for a POST

@@ -144,6 +144,25 @@ TEST(HttpTransport, BodyWithNulBytesArrivesWhole) {
   EXPECT_EQ(outcome.body, body);
 }
 
+// A large body, part of it arriving with the headers, lands in room made once for the
+// length that the response announced.
+TEST(HttpTransport, LargeBodyFillsTheRoomThatItsLengthAnnounced) {
+  std::string body((4u << 20) + 1234, 'x');
+  body[body.size() / 2] = '\0';
+  HttpTestServer server([&](const SeenRequest&, ServerConnection& c) { respond(c, "HTTP/1.1 200 OK", {}, body); });
+  const std::optional<platform::HttpUrl> url = platform::crack_http_url(server.url());
+  HttpTransport transport;
+  ASSERT_TRUE(transport.open_session("") && transport.connect(url->host, url->port) &&
+              transport.open_request("GET", "/", false) && transport.send({}) && transport.receive_response());
+  std::vector<std::uint8_t> bytes;
+  HttpRead read;
+  while ((read = transport.read_data(bytes)) == HttpRead::block) {
+  }
+  EXPECT_EQ(read, HttpRead::end);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), body);
+  EXPECT_EQ(bytes.capacity(), body.size());
+}
+
 TEST(HttpTransport, LongTransferIsNotCutByTheTimeOut) {
   // Ten pieces 150 ms apart take longer than the time-out, but no gap comes near it.
   HttpTestServer server([](const SeenRequest&, ServerConnection& c) {
@@ -192,25 +211,47 @@ TEST(HttpTransport, FailuresBeforeTheResponse) {
 }
 
 TEST(HttpTransport, FailureAfterTheHeadersKeepsWhatWasRead) {
-  HttpTestServer cut([](const SeenRequest&, ServerConnection& c) {
-    c.write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nfirst block,");
-    c.write("second block");
-    c.close();
-  });
-  const Outcome outcome = run({.url = cut.url()});
-  ASSERT_TRUE(outcome.received);
-  EXPECT_EQ(outcome.last_read, HttpRead::failed);
-  EXPECT_EQ(outcome.body, "first block,second block");
-  EXPECT_EQ(outcome.headers, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n");
-
-  HttpTestServer stalls([](const SeenRequest&, ServerConnection& c) {
-    c.write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npart");
-    c.hang();
-  });
-  const Outcome stalled = run({.url = stalls.url(), .timeout = 1s});
-  ASSERT_TRUE(stalled.received);
-  EXPECT_EQ(stalled.last_read, HttpRead::failed);
-  EXPECT_EQ(stalled.body, "part");
+  struct Case {
+    std::string name;
+    std::string length;
+    HttpTestServer::Handler rest;  // what the server does after the headers
+    std::chrono::milliseconds timeout;
+    std::string body;
+  };
+  const std::vector<Case> cases = {
+      {"cut off after two blocks", "100",
+       [](const SeenRequest&, ServerConnection& c) {
+         c.write("first block,");
+         c.write("second block");
+         c.close();
+       },
+       10s, "first block,second block"},
+      {"stalls", "100",
+       [](const SeenRequest&, ServerConnection& c) {
+         c.write("part");
+         c.hang();
+       },
+       1s, "part"},
+      // A length that no memory could hold costs none of its own.
+      {"announces more than memory holds", "9223372036854775807",
+       [](const SeenRequest&, ServerConnection& c) {
+         c.write("part");
+         c.close();
+       },
+       10s, "part"},
+  };
+  for (const Case& c : cases) {
+    const std::string headers = "HTTP/1.1 200 OK\r\nContent-Length: " + c.length + "\r\n\r\n";
+    HttpTestServer server([&](const SeenRequest& request, ServerConnection& connection) {
+      connection.write(headers);
+      c.rest(request, connection);
+    });
+    const Outcome outcome = run({.url = server.url(), .timeout = c.timeout});
+    ASSERT_TRUE(outcome.received) << c.name;
+    EXPECT_EQ(outcome.last_read, HttpRead::failed) << c.name;
+    EXPECT_EQ(outcome.body, c.body) << c.name;
+    EXPECT_EQ(outcome.headers, headers) << c.name;
+  }
 }
 
 // Redirects: /start sets a cookie and sends the client on to /end.

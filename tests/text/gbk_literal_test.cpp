@@ -32,8 +32,8 @@ TEST(GbkCodec, BrokenInputNeverCrashes) {
 TEST(GbkCodec, NamedCharsets) {
   const std::string utf8 = "é中";
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size());
-  EXPECT_EQ(platform::decode_named_charset(bytes, "UTF-8"), std::u16string(u"é中"));
-  EXPECT_EQ(platform::decode_named_charset(bytes, "no-such-charset"), std::nullopt);
+  EXPECT_EQ(platform::decode_to_gbk(bytes, "UTF-8"), text::gbk("é中"));
+  EXPECT_EQ(platform::decode_to_gbk(bytes, "no-such-charset"), std::nullopt);
 }
 
 }  // namespace

@@ -16,8 +16,11 @@ TEST(CodePage, AnsiToUtf16) {
   EXPECT_EQ(ansi_to_utf16("a"), (ByteArray{0x61, 0, 0, 0}));
   EXPECT_EQ(ansi_to_utf16("a", true), (ByteArray{0x61, 0}));
   EXPECT_EQ(ansi_to_utf16("\xD6\xD0"), (ByteArray{0x2D, 0x4E, 0, 0}));
-  // The text ends at its first NUL byte, as a terminated string would.
+  // The text ends at its first NUL byte, as a terminated string would; one that begins
+  // with NUL is empty, terminator and all.
   EXPECT_EQ(ansi_to_utf16(std::string("a\0b", 3)), (ByteArray{0x61, 0, 0, 0}));
+  EXPECT_EQ(ansi_to_utf16(std::string("\0b", 2)), ByteArray{});
+  EXPECT_EQ(ansi_to_utf16(std::string("\0b", 2), true), ByteArray{});
 }
 
 TEST(CodePage, Utf16ToAnsi) {

@@ -106,6 +106,17 @@ TEST(HttpRequest, CallerHeadersAreNormalisedAndSentInOrder) {
   EXPECT_THAT(seen[1].lines_without_transport_headers(), ElementsAre("x-raw: 1", "Cookie: a=1"));
 }
 
+// The caller's header text ends at its first NUL; the lines built after it still go out.
+TEST(HttpRequest, NulEndsTheCallersHeaderTextOnly) {
+  HttpTestServer server(answer_ok);
+  HttpRequestParams params{.cookies = "a=1", .extra_headers = std::string("X-A: 1\0X-B: 2", 13)};
+  (void)http_request(server.url(), params);
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_THAT(server.requests()[0].lines_without_transport_headers(),
+              ElementsAre("X-A: 1", kUserAgent, kAccept, kAcceptEncoding, kAcceptLanguage, kCacheControl,
+                          "Cookie: a=1"));
+}
+
 TEST(HttpRequest, ServerCredentialsOnlyWhenBothAreGiven) {
   HttpTestServer server(answer_ok);
   HttpRequestParams both{.user = "u", .password = "p"};

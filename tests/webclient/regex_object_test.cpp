@@ -293,6 +293,48 @@ TEST(RegexObject, RunawayPatternFails) {
   }
 }
 
+// Cheap at each start position but tried at every one, a run grows with the square of
+// the subject: over 256 KiB it would take half a minute. The whole run has one budget,
+// whether it is one search or a global walk of many matches, and fails once it is spent.
+TEST(RegexObject, RunOverEveryStartPositionFailsOnceItsTimeIsUp) {
+  const std::string subject(256 * 1024, 'a');
+  struct Case {
+    const char* pattern;
+    bool global;
+  };
+  const std::vector<Case> cases = {
+      {"[ab]*[cd]", false},
+      // Every "a" matches, each after a look at the rest of the subject; the setting in
+      // front must not keep the run from its budget.
+      {"(*CR)a(?![ab]*[cd])", true},
+  };
+  for (const auto& c : cases) {
+    RegexObject regex;
+    ASSERT_TRUE(regex.create(c.pattern, "aac a", false, true, c.global)) << c.pattern;
+    EXPECT_EQ(regex.match_text(1), c.global ? "a" : "aac") << c.pattern;
+    EXPECT_FALSE(regex.create(c.pattern, subject, false, true, c.global)) << c.pattern;
+    EXPECT_EQ(regex.match_count(), 0) << c.pattern;
+  }
+}
+
+TEST(RegexObject, ReplaceThatWouldGrowPastItsLimitsGivesNothing) {
+  // "$`" copies everything before each of 40000 matches: 800 million characters, more
+  // than the longest subject holds.
+  RegexObject prefixes;
+  ASSERT_TRUE(prefixes.create("a", std::string(40000, 'a')));
+  EXPECT_EQ(prefixes.replace("$`"), "");
+  EXPECT_EQ(prefixes.replace("b"), std::string(40000, 'b'));
+
+  // A group that takes no part adds nothing, but reading a long replacement for each of
+  // 256 Ki matches would take a minute.
+  RegexObject empty_groups;
+  ASSERT_TRUE(empty_groups.create("a|(b)", std::string(256 * 1024, 'a')));
+  std::string replacement;
+  for (int i = 0; i < 50000; ++i) replacement += "$1";
+  EXPECT_EQ(empty_groups.replace(replacement + "x"), "");
+  EXPECT_EQ(empty_groups.replace("$1x"), std::string(256 * 1024, 'x'));
+}
+
 TEST(RegexObject, LargeSubject) {
   std::string page(8u << 20, 'x');
   for (std::size_t i = 100; i < page.size(); i += 1000) page[i] = '\n';
