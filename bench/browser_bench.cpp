@@ -21,10 +21,10 @@
 #include <sstream>
 #include <string>
 
-#include "platform/browser_view.h"
-#include "platform/browser_view_gtk.h"
-#include "platform/charset.h"
-#include "platform/ui_thread.h"
+#include "platform/browser/view.h"
+#include "platform/browser/view_gtk.h"
+#include "platform/encoding/charset.h"
+#include "platform/event_loop/ui_thread.h"
 #include "support/loopback_http_server.h"
 #include "support/ui_wait.h"
 

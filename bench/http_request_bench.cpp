@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/http_transport.h"
+#include "platform/http/transport.h"
 #include "ratio_reporter.h"
 #include "support/http_test_server.h"
 #include "webclient/http_request.h"

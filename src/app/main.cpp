@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "capture/app_shell.h"
-#include "platform/gui_runtime.h"
+#include "platform/gui/runtime.h"
 
 int main() {
   if (!platform::set_up_runtime()) {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "capture/main_window.h"
-#include "platform/file_system.h"
+#include "platform/files/paths.h"
 #include "text/gbk_literal.h"
 
 namespace capture {

@@ -4,7 +4,7 @@
 // routine that loads the main window.
 
 #include "console/console_process.h"
-#include "platform/gui_runtime.h"
+#include "platform/gui/runtime.h"
 #include "text/text.h"
 
 namespace capture {

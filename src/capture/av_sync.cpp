@@ -6,8 +6,8 @@
 #include "capture/notice.h"
 #include "capture/shell_tools.h"
 #include "capture/shell_writer.h"
-#include "platform/file_system.h"
-#include "platform/gui_runtime.h"
+#include "platform/files/paths.h"
+#include "platform/gui/runtime.h"
 #include "text/gbk_literal.h"
 
 namespace capture {

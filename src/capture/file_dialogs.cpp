@@ -1,6 +1,6 @@
 #include "capture/file_dialogs.h"
 
-#include "platform/file_system.h"
+#include "platform/files/paths.h"
 #include "text/gbk_literal.h"
 #include "text/text_list.h"
 #include "text/text_search.h"

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_dialogs.h"
-#include "platform/gui_runtime.h"
+#include "platform/gui/file_dialogs.h"
+#include "platform/gui/runtime.h"
 #include "text/text.h"
 
 namespace capture {

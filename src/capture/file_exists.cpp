@@ -1,6 +1,6 @@
 #include "capture/file_exists.h"
 
-#include "platform/file_system.h"
+#include "platform/files/paths.h"
 
 namespace capture {
 

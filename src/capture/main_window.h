@@ -2,7 +2,7 @@
 // The main window: its controls and menu bar, and what happens when it is created and
 // when it goes away.
 
-#include "platform/gui_runtime.h"
+#include "platform/gui/runtime.h"
 
 namespace capture {
 

@@ -1,6 +1,6 @@
 #include "capture/notice.h"
 
-#include "platform/gui_runtime.h"
+#include "platform/gui/runtime.h"
 #include "text/text.h"
 
 namespace capture {

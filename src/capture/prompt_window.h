@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/gui_runtime.h"
+#include "platform/gui/runtime.h"
 
 namespace capture {
 

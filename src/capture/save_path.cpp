@@ -2,7 +2,7 @@
 
 #include "capture/file_dialogs.h"
 #include "capture/main_window.h"
-#include "platform/gui_runtime.h"
+#include "platform/gui/runtime.h"
 #include "text/gbk_literal.h"
 #include "text/text_slicing.h"
 

@@ -5,7 +5,7 @@
 
 #include "capture/app_shell.h"
 #include "capture/command_lines.h"
-#include "platform/gui_runtime.h"
+#include "platform/gui/runtime.h"
 #include "text/gbk_literal.h"
 
 namespace capture {

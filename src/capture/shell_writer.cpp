@@ -4,7 +4,7 @@
 #include <deque>
 #include <mutex>
 
-#include "platform/gui_runtime.h"
+#include "platform/gui/runtime.h"
 
 namespace capture {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "capture/main_window.h"
 #include "capture/stream_address.h"
-#include "platform/browser_view.h"
-#include "platform/charset.h"
-#include "platform/gui_browser.h"
+#include "platform/browser/view.h"
+#include "platform/encoding/charset.h"
+#include "platform/gui/browser.h"
 #include "text/gbk_literal.h"
 
 namespace capture {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/gui_runtime.h"
+#include "platform/gui/runtime.h"
 
 namespace capture {
 

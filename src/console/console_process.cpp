@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/charset.h"
-#include "platform/process_list.h"
+#include "platform/encoding/charset.h"
+#include "platform/process/list.h"
 #include "text/text_cut.h"
 
 namespace console {

@@ -21,7 +21,7 @@
 #include <string_view>
 
 #include "console/shell_encoding.h"
-#include "platform/child_process.h"
+#include "platform/process/child.h"
 #include "text/text.h"
 
 namespace console {

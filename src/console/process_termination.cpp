@@ -1,8 +1,8 @@
 #include "console/process_termination.h"
 
 #include "console/file_name_compare.h"
-#include "platform/charset.h"
-#include "platform/process_list.h"
+#include "platform/encoding/charset.h"
+#include "platform/process/list.h"
 
 namespace console {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/main_context_wait.h"
+#include "platform/event_loop/main_context_wait.h"
 
 namespace console {
 namespace {

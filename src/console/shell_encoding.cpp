@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/charset.h"
+#include "platform/encoding/charset.h"
 #include "text/text_cut.h"
 
 namespace console {

@@ -1,6 +1,6 @@
 #include "text/gbk_literal.h"
 
-#include "platform/charset.h"
+#include "platform/encoding/charset.h"
 
 namespace text {
 

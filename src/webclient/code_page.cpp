@@ -1,6 +1,6 @@
 #include "webclient/code_page.h"
 
-#include "platform/charset.h"
+#include "platform/encoding/charset.h"
 #include "text/text_cut.h"
 
 namespace webclient {

@@ -15,7 +15,7 @@
 // what was read is kept, and the status text replaces the failure text.
 //
 // Texts are GBK, and every text that goes to the transport ends at its first NUL byte.
-// See platform/http_transport.h for how the URL, header lines and credentials go out.
+// See platform/http/transport.h for how the URL, header lines and credentials go out.
 
 #include <string_view>
 

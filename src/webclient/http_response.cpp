@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/charset.h"
-#include "platform/ui_thread.h"
+#include "platform/encoding/charset.h"
+#include "platform/event_loop/ui_thread.h"
 #include "text/gbk_literal.h"
 #include "text/text_cut.h"
 #include "text/text_list.h"

@@ -5,7 +5,7 @@
 // ones when asked, and turns the body into the response text, converting it from the
 // character set that a meta tag near the start of the body declares.
 
-#include "platform/http_transport.h"
+#include "platform/http/transport.h"
 #include "text/text.h"
 #include "webclient/http_request.h"
 #include "webclient/regex_object.h"

@@ -1,8 +1,8 @@
 #include "webclient/regex_object.h"
 
-#include "platform/charset.h"
-#include "platform/charset_offsets.h"
-#include "platform/regex_engine.h"
+#include "platform/encoding/charset.h"
+#include "platform/encoding/offsets.h"
+#include "platform/regex/engine.h"
 #include "text/gbk_literal.h"
 #include "text/text_search.h"
 

@@ -4,7 +4,7 @@
 // how many matches and groups there are, and the subject with the matches replaced.
 // The web client finds the character set a page declares with it.
 //
-// Patterns follow the VBScript flavour (see platform/regex_engine.h): "\w", "\d" and
+// Patterns follow the rules of platform/regex/engine.h: "\w", "\d" and
 // "\s" are ASCII only, ignoring case folds ASCII letters only, "." matches neither "\r"
 // nor "\n", and a runaway pattern fails instead of hanging. Texts go to the engine as
 // UTF-16 and come back as GBK.

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "platform/gui_runtime.h"
+#include "platform/gui/runtime.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

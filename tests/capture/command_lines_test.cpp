@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/console_process.h"
-#include "platform/charset.h"
+#include "platform/encoding/charset.h"
 #include "support/wait_for.h"
 #include "text/gbk_literal.h"
 #include "text/text_search.h"

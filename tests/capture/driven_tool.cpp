@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "capture/app_shell.h"
-#include "platform/gui_runtime.h"
+#include "platform/gui/runtime.h"
 
 namespace tool_test {
 

@@ -9,8 +9,8 @@
 
 #include "capture/main_window.h"
 #include "capture/shell_tools.h"
-#include "platform/charset.h"
-#include "platform/file_system.h"
+#include "platform/encoding/charset.h"
+#include "platform/files/paths.h"
 #include "running_tool.h"
 #include "support/gui_session.h"
 #include "text/gbk_literal.h"

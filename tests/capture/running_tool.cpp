@@ -5,7 +5,7 @@
 #include "capture/app_shell.h"
 #include "capture/main_window.h"
 #include "capture/prompt_window.h"
-#include "platform/gui_inspection.h"
+#include "support/gui_inspection.h"
 #include "support/gui_session.h"
 #include "support/wait_for.h"
 

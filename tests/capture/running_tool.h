@@ -3,7 +3,7 @@
 // main window loaded (answering the prompt that the missing recorder brings), and the
 // hidden shell ended again when the test program ends.
 
-#include "platform/gui_runtime.h"
+#include "platform/gui/runtime.h"
 
 namespace test_support {
 

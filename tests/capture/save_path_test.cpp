@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "capture/main_window.h"
-#include "platform/charset.h"
-#include "platform/file_system.h"
-#include "platform/gui_inspection.h"
+#include "platform/encoding/charset.h"
+#include "platform/files/paths.h"
+#include "support/gui_inspection.h"
 #include "running_tool.h"
 #include "support/file_chooser_driver.h"
 #include "support/gui_session.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "capture/main_window.h"
-#include "platform/gui_inspection.h"
-#include "platform/ui_thread.h"
+#include "support/gui_inspection.h"
+#include "platform/event_loop/ui_thread.h"
 #include "running_tool.h"
 #include "support/gui_session.h"
 #include "support/loopback_http_server.h"

@@ -12,8 +12,8 @@
 #include "capture/app_shell.h"
 #include "capture/main_window.h"
 #include "capture/shell_writer.h"
-#include "platform/charset.h"
-#include "platform/gui_inspection.h"
+#include "platform/encoding/charset.h"
+#include "support/gui_inspection.h"
 #include "support/temporary_folder.h"
 #include "support/wait_for.h"
 

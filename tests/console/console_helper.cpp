@@ -21,7 +21,7 @@
 
 #include "console/console_process.h"
 #include "console/process_termination.h"
-#include "platform/process_list.h"
+#include "platform/process/list.h"
 
 namespace {
 

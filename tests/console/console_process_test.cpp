@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "helper_program.h"
-#include "platform/process_list.h"
+#include "platform/process/list.h"
 #include "support/wait_for.h"
 #include "text/gbk_literal.h"
 

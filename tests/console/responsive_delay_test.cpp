@@ -7,7 +7,7 @@
 #include <limits>
 #include <thread>
 
-#include "platform/ui_thread.h"
+#include "platform/event_loop/ui_thread.h"
 #include "support/wait_for.h"
 
 namespace {

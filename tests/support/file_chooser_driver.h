@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_dialog_inspection.h"
+#include "support/file_dialog_inspection.h"
 #include "support/wait_for.h"
 
 namespace test_support {

@@ -217,7 +217,7 @@ void ProgramUnderTest::end_process(pid_t pid) {
 
 namespace {
 
-// Windows of other clients come and go between listing them and reading their
+// Top-level windows of other clients come and go between listing them and reading their
 // properties; Xlib's default handler would end the test on the BadWindow that follows.
 // Such a window simply does not match.
 int ignore_x_error(Display*, XErrorEvent*) { return 0; }

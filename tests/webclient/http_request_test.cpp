@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "platform/ui_thread.h"
+#include "platform/event_loop/ui_thread.h"
 #include "support/http_test_proxy.h"
 #include "support/http_test_server.h"
 #include "support/tls_test_identity.h"

@@ -1,0 +1,116 @@
+#include "platform/process/list.h"
+
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <utility>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A link to an executable that was replaced or removed after it started reads
+// "<path> (deleted)"; the process still runs under the old name.
+std::string file_name_of_link(const fs::path& link) {
+  std::error_code error;
+  std::string target = fs::read_symlink(link, error).string();
+  if (error || target.empty()) return {};
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (target.size() > kDeleted.size() && target.ends_with(kDeleted)) target.resize(target.size() - kDeleted.size());
+  const auto slash = target.rfind('/');
+  return slash == std::string::npos ? target : target.substr(slash + 1);
+}
+
+std::optional<int> as_process_id(std::string_view name) {
+  int id = 0;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), id);
+  if (error != std::errc() || end != name.data() + name.size() || id <= 0) return std::nullopt;
+  return id;
+}
+
+// The parent's id in /proc/<id>/stat, whose fields follow the command in parentheses
+// (which may itself hold blanks and parentheses): state, then the parent's id.
+std::optional<int> parent_process_id(int process_id) {
+  std::ifstream stat(fs::path("/proc") / std::to_string(process_id) / "stat");
+  std::string line;
+  if (!std::getline(stat, line)) return std::nullopt;
+  const std::size_t command_end = line.rfind(')');
+  if (command_end == std::string::npos || command_end + 4 >= line.size()) return std::nullopt;
+  const std::string_view fields = std::string_view(line).substr(command_end + 4);
+  return as_process_id(fields.substr(0, fields.find(' ')));
+}
+
+}  // namespace
+
+bool has_child_processes(int process_id) {
+  if (process_id <= 0) return false;
+  const std::string id = std::to_string(process_id);
+  // The kernel lists a task's children directly when it keeps that list
+  // (CONFIG_PROC_CHILDREN); otherwise every process's parent is looked at.
+  std::ifstream children(fs::path("/proc") / id / "task" / id / "children");
+  if (children) {
+    std::string first;
+    return static_cast<bool>(children >> first);
+  }
+  const std::vector<int> all = running_process_ids();
+  return std::any_of(all.begin(), all.end(), [&](int other) { return parent_process_id(other) == process_id; });
+}
+
+std::vector<int> running_process_ids() {
+  std::vector<int> ids;
+  std::error_code error;
+  for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
+    if (const auto id = as_process_id(it->path().filename().native())) ids.push_back(*id);
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+std::optional<std::string> executable_file_name(int process_id) {
+  const fs::path folder = fs::path("/proc") / std::to_string(process_id);
+  std::string name = file_name_of_link(folder / "exe");
+  if (!name.empty()) return name;
+  std::ifstream comm(folder / "comm");
+  if (!comm || !std::getline(comm, name)) return std::nullopt;
+  return name;
+}
+
+int own_process_id() { return static_cast<int>(getpid()); }
+
+std::string own_executable_file_name() { return file_name_of_link("/proc/self/exe"); }
+
+void end_own_process(int exit_code) { _exit(exit_code); }
+
+std::optional<OpenedProcess> OpenedProcess::open(int process_id) {
+  if (process_id <= 0) return std::nullopt;
+  const int handle = static_cast<int>(syscall(SYS_pidfd_open, process_id, 0));
+  if (handle < 0) return std::nullopt;
+  return OpenedProcess(handle);
+}
+
+OpenedProcess::OpenedProcess(OpenedProcess&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
+
+OpenedProcess& OpenedProcess::operator=(OpenedProcess&& other) noexcept {
+  if (this != &other) {
+    if (handle_ >= 0) close(handle_);
+    handle_ = std::exchange(other.handle_, -1);
+  }
+  return *this;
+}
+
+OpenedProcess::~OpenedProcess() {
+  if (handle_ >= 0) close(handle_);
+}
+
+bool OpenedProcess::kill() {
+  return handle_ >= 0 && syscall(SYS_pidfd_send_signal, handle_, SIGKILL, nullptr, 0) == 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,133 @@
+// Loading windows from templates, modal loads, destroying through the queue and the
+// message loop, on real GTK windows.
+
+#include <gtest/gtest.h>
+
+#include "test_window.h"
+#include "platform/files/paths.h"
+#include "support/gui_inspection.h"
+#include "support/gui_session.h"
+#include "support/wait_for.h"
+
+namespace {
+
+using gui_test::events;
+using gui_test::GuiTest;
+using platform::inspection::is_window_sensitive;
+using platform::inspection::is_window_visible;
+using test_support::drive;
+using test_support::wait_for;
+
+TEST_F(GuiTest, CreatedRunsBeforeTheWindowShowsAndControlsSitAtTheirPlaces) {
+  platform::WindowTemplate window = gui_test::test_window();
+  window.on_created = [] {
+    const platform::WindowHandle self = platform::get_window_handle(gui_test::kWindowName);
+    events().visible_when_created = is_window_visible(self);
+    platform::write_control_property(self, "label", platform::ControlProperty::caption, text::gbk("创建时写入"));
+  };
+  const platform::WindowHandle handle = platform::load_window(window);
+  ASSERT_TRUE(handle);
+  EXPECT_FALSE(events().visible_when_created);
+  EXPECT_EQ(platform::read_control_property(handle, "label", platform::ControlProperty::caption), text::gbk("创建时写入"));
+
+  drive([&] {
+    ASSERT_TRUE(wait_for([&] { return is_window_visible(handle); }));
+    const std::vector<std::string> names = platform::inspection::control_names(handle);
+    ASSERT_EQ(names.size(), window.controls.size());
+    for (const platform::ControlTemplate& control : window.controls) {
+      SCOPED_TRACE(control.name);
+      std::optional<platform::Place> place;
+      ASSERT_TRUE(wait_for([&] {
+        place = platform::inspection::control_place(handle, control.name);
+        return place == control.place;
+      })) << "at " << (place ? place->left : -1) << "," << (place ? place->top : -1) << " size "
+          << (place ? place->width : -1) << "x" << (place ? place->height : -1);
+    }
+    const std::optional<platform::Place> on_screen = platform::inspection::window_place(handle);
+    ASSERT_TRUE(on_screen.has_value());
+    EXPECT_EQ(on_screen->left, window.place.left);  // no window manager under the tests moves it
+    EXPECT_EQ(on_screen->top, window.place.top);
+  });
+}
+
+TEST_F(GuiTest, ModalLoadDisablesTheOtherWindowsUntilItIsDestroyedThroughTheQueue) {
+  const platform::WindowHandle first = platform::load_window(gui_test::test_window());
+  const int clicks_before = events().clicks;
+  platform::WindowHandle modal;
+  bool load_returned = false;
+  drive(
+      [&] {
+        ASSERT_TRUE(wait_for([&] { return bool(modal = platform::get_window_handle("second_window")); }));
+        ASSERT_TRUE(wait_for([&] { return is_window_visible(modal); }));
+        EXPECT_FALSE(is_window_sensitive(first));
+        EXPECT_FALSE(platform::inspection::click(first, "button"));  // takes no clicks
+        EXPECT_FALSE(platform::inspection::select_menu_item(first, text::gbk("菜单"), text::gbk("项目")));
+        EXPECT_TRUE(platform::inspection::click(modal, "button"));   // the modal window does
+        ASSERT_TRUE(wait_for([&] { return events().clicks == clicks_before + 1; }));
+        platform::destroy_window(modal);
+      },
+      [&] {
+        platform::load_window(gui_test::test_window("second_window", {100, 100, 400, 300}), {}, true);
+        load_returned = true;
+      });
+  EXPECT_TRUE(load_returned);
+  EXPECT_FALSE(platform::get_window_handle("second_window"));
+  EXPECT_TRUE(is_window_sensitive(first));
+  EXPECT_TRUE(platform::inspection::click(first, "button"));
+  platform::iterate_ui_until([&] { return events().clicks == clicks_before + 2; });
+}
+
+TEST_F(GuiTest, MessageLoopEndsWhenTheLastWindowIsDestroyed) {
+  const int destroyings_before = events().destroyings;
+  const platform::WindowHandle one = platform::load_window(gui_test::test_window());
+  const platform::WindowHandle two = platform::load_window(gui_test::test_window("second_window", {120, 120, 400, 300}));
+  EXPECT_EQ(platform::get_window_handle(gui_test::kWindowName), one);
+  drive([&] {
+    platform::destroy_window(one);
+    ASSERT_TRUE(wait_for([&] { return !platform::get_window_handle(gui_test::kWindowName); }));
+    EXPECT_TRUE(platform::get_window_handle("second_window"));
+    platform::destroy_window(two);
+  }, platform::run_message_loop);
+  EXPECT_FALSE(platform::get_window_handle("second_window"));
+  EXPECT_EQ(events().destroyings, destroyings_before + 2);
+  // Operations on a window that has gone do nothing and read empty.
+  platform::write_control_property(one, "label", platform::ControlProperty::caption, "x");
+  EXPECT_EQ(platform::read_control_property(one, "label", platform::ControlProperty::caption), "");
+  platform::run_message_loop();  // no window: returns at once
+}
+
+TEST_F(GuiTest, MenuItemsAndDoubleClicksReachTheirHandlers) {
+  const platform::WindowHandle handle = platform::load_window(gui_test::test_window());
+  const int selections_before = events().menu_selections;
+  const int double_clicks_before = events().double_clicks;
+  drive([&] {
+    ASSERT_TRUE(wait_for([&] { return is_window_visible(handle); }));
+    EXPECT_FALSE(platform::inspection::select_menu_item(handle, text::gbk("菜单"), text::gbk("没有")));
+    EXPECT_TRUE(platform::inspection::select_menu_item(handle, text::gbk("菜单"), text::gbk("项目")));
+    EXPECT_TRUE(platform::inspection::double_click(handle, "label"));
+    EXPECT_FALSE(platform::inspection::double_click(handle, "button"));
+    EXPECT_TRUE(wait_for([&] {
+      return events().menu_selections == selections_before + 1 && events().double_clicks == double_clicks_before + 1;
+    }));
+  });
+}
+
+TEST(GuiRuntime, ExitRoutinesRunOnceEachInTheOrderOfRegistration) {
+  static std::string order;
+  order.clear();
+  platform::register_exit_routine([] { order += "a"; });
+  platform::register_exit_routine([] { order += "b"; });
+  void (*const c)() = [] { order += "c"; };
+  platform::register_exit_routine(c);
+  platform::register_exit_routine(c);
+  platform::run_exit_routines();
+  EXPECT_EQ(order, "abc");
+  platform::run_exit_routines();
+  EXPECT_EQ(order, "abc");
+}
+
+TEST(GuiRuntime, SetUpMadeTheProgramsFolderTheCurrentDirectory) {
+  EXPECT_EQ(platform::current_directory(), platform::program_directory());
+}
+
+}  // namespace
