@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/runtime.h"
 #include "platform/event_loop/ui_thread.h"
+#include "platform/gui/runtime.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "capture/shell_tools.h"
 #include "capture/shell_writer.h"
 #include "capture/stream_capture.h"
-#include "platform/files/paths.h"
 #include "platform/event_loop/ui_thread.h"
+#include "platform/files/paths.h"
 #include "text/gbk_literal.h"
 
 namespace capture {

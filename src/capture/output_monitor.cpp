@@ -5,8 +5,8 @@
 
 #include "capture/app_shell.h"
 #include "capture/main_window.h"
-#include "platform/gui/runtime.h"
 #include "platform/event_loop/ui_thread.h"
+#include "platform/gui/runtime.h"
 
 namespace capture {
 namespace {

@@ -6,9 +6,9 @@
 #include "capture/notice.h"
 #include "capture/shell_tools.h"
 #include "capture/shell_writer.h"
+#include "platform/event_loop/ui_thread.h"
 #include "platform/files/paths.h"
 #include "platform/gui/runtime.h"
-#include "platform/event_loop/ui_thread.h"
 #include "text/gbk_literal.h"
 #include "text/text_cut.h"
 

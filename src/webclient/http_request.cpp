@@ -4,8 +4,8 @@
 #include <chrono>
 #include <span>
 
-#include "platform/http/transport.h"
 #include "platform/event_loop/ui_thread.h"
+#include "platform/http/transport.h"
 #include "text/gbk_literal.h"
 #include "text/text_cut.h"
 #include "webclient/http_response.h"

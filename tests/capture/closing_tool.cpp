@@ -16,9 +16,9 @@
 #include "driven_tool.h"
 #include "platform/encoding/charset.h"
 #include "platform/files/paths.h"
-#include "support/gui_inspection.h"
 #include "platform/gui/runtime.h"
 #include "support/file_chooser_driver.h"
+#include "support/gui_inspection.h"
 #include "support/wait_for.h"
 #include "text/gbk_literal.h"
 

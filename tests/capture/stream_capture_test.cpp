@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "capture/main_window.h"
-#include "support/gui_inspection.h"
 #include "platform/event_loop/ui_thread.h"
 #include "running_tool.h"
+#include "support/gui_inspection.h"
 #include "support/gui_session.h"
 #include "support/loopback_http_server.h"
 #include "support/wait_for.h"

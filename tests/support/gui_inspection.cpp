@@ -2,10 +2,10 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/event_loop/ui_thread.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/registry.h"
 #include "platform/gui/text.h"
-#include "platform/event_loop/ui_thread.h"
 
 namespace platform::inspection {
 namespace {

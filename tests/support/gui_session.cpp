@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/gui/runtime.h"
 #include "platform/event_loop/ui_thread.h"
+#include "platform/gui/runtime.h"
 
 namespace test_support {
 namespace {

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "platform/browser/view_gtk.h"
-#include "platform/gui/browser.h"
 #include "platform/event_loop/ui_thread.h"
+#include "platform/gui/browser.h"
 
 namespace platform {
 namespace gui_internal {

@@ -2,9 +2,9 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/event_loop/ui_thread.h"
 #include "platform/gui/runtime.h"
 #include "platform/gui/text.h"
-#include "platform/event_loop/ui_thread.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
 // Reading and writing control texts, and appending to edit boxes, from any thread.
 
+#include "platform/event_loop/ui_thread.h"
 #include "platform/gui/control_text.h"
 #include "platform/gui/registry.h"
 #include "platform/gui/runtime.h"
-#include "platform/event_loop/ui_thread.h"
 
 namespace platform {
 

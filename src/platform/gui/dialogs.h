@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/registry.h"
 #include "platform/event_loop/ui_thread.h"
+#include "platform/gui/registry.h"
 
 namespace platform::gui_internal {
 

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/event_loop/ui_thread.h"
 #include "platform/files/paths.h"
 #include "platform/gui/registry.h"
 #include "platform/gui/runtime.h"
 #include "platform/gui/style.h"
-#include "platform/event_loop/ui_thread.h"
 
 namespace platform {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <memory>
 
+#include "platform/event_loop/ui_thread.h"
 #include "platform/gui/registry.h"
 #include "platform/gui/runtime.h"
 #include "platform/gui/style.h"
 #include "platform/gui/text.h"
 #include "platform/gui/widgets.h"
-#include "platform/event_loop/ui_thread.h"
 
 namespace platform {
 namespace {

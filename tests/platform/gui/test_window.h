@@ -7,8 +7,8 @@
 #include <atomic>
 #include <string>
 
-#include "platform/gui/runtime.h"
 #include "platform/event_loop/ui_thread.h"
+#include "platform/gui/runtime.h"
 #include "text/gbk_literal.h"
 
 namespace gui_test {

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "test_window.h"
 #include "platform/files/paths.h"
 #include "support/gui_inspection.h"
 #include "support/gui_session.h"
 #include "support/wait_for.h"
+#include "test_window.h"
 
 namespace {
 

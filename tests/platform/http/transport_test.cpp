@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "transport_run.h"
 #include "support/http_test_server.h"
+#include "transport_run.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <cstdlib>
 
-#include "transport_run.h"
 #include "platform/http/transport.h"
 #include "support/http_test_proxy.h"
 #include "support/http_test_server.h"
 #include "support/tls_test_identity.h"
 #include "support/trusted_test_ca.h"
+#include "transport_run.h"
 
 namespace {
 
