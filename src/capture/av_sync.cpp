@@ -38,15 +38,9 @@ void run_av_sync() {
 }
 
 void write_av_sync_line(const text::Text& line) {
-  // A recording may have started while the dialog was open.
-  if (const ShellTool tool = running_tool(); tool != ShellTool::none) {
-    show_message_without_waiting(busy_message(tool));
-    return;
-  }
-  // The template ends in its own line end, so the line goes out as it is.
-  if (start_tool(ShellTool::transcoder, line) == ToolStart::not_written) {
-    show_message_without_waiting(shell_gone_message());
-  }
+  // A recording may have started while the dialog was open. The template ends in its
+  // own line end, so the line goes out as it is.
+  if (const auto refusal = start_tool(ShellTool::transcoder, line)) show_message_without_waiting(*refusal);
 }
 
 }  // namespace capture

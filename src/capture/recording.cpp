@@ -61,8 +61,7 @@ void start_download(const RecordingRequest& request) {
   // The recorder would ask whether to write over it, inside the hidden shell where
   // nobody can answer, and record nothing.
   if (file_exists(request.save_path)) return refuse(request, text::gbk("文件已存在，请更改保存路径"));
-  if (const ShellTool tool = running_tool(); tool != ShellTool::none) return refuse(request, busy_message(tool));
-  if (start_tool(ShellTool::recorder, *line) == ToolStart::not_written) return refuse(request, shell_gone_message());
+  if (const auto refusal = start_tool(ShellTool::recorder, *line)) return refuse(request, *refusal);
   // Whatever the recorder does from here on shows in the monitor box.
 }
 

@@ -37,38 +37,38 @@ text::Text busy_message(ShellTool tool) {
 
 text::Text shell_gone_message() { return text::gbk("后台命令行已退出，无法执行，请重新启动本工具"); }
 
-ToolStart start_tool(ShellTool tool, std::string_view line) {
+std::optional<text::Text> start_tool(ShellTool tool, std::string_view line) {
+  if (const ShellTool running = running_tool(); running != ShellTool::none) return busy_message(running);
   console::ConsoleProcess& shell = shell_console();
   // Set before the line goes out, so that whoever sees the shell's new process takes it
   // for this tool.
   last_started = tool;
-  if (!shell.is_running() || !shell.write_line(line)) return ToolStart::not_written;
+  if (!shell.is_running() || !shell.write_line(line)) return shell_gone_message();
 
+  // Then the shell runs the tool, or has read the line and runs nothing: the tool failed
+  // or ended at once, which its own output in the monitor box tells.
   const Clock::time_point give_up = Clock::now() + kLongestRead;
   std::optional<Clock::time_point> read_at;
   for (;;) {
-    if (shell.has_child_processes()) return ToolStart::started;
-    if (!shell.is_running()) return ToolStart::not_written;
+    if (shell.has_child_processes()) return std::nullopt;
+    if (!shell.is_running()) return shell_gone_message();
     const Clock::time_point now = Clock::now();
     if (shell.unread_input() != 0) {
       read_at.reset();
     } else if (!read_at) {
       read_at = now;
     } else if (now - *read_at > kLongestLaunch) {
-      return ToolStart::ended_at_once;
+      return std::nullopt;
     }
-    if (now > give_up) return ToolStart::ended_at_once;
+    if (now > give_up) return std::nullopt;
     platform::sleep_ms(kPollMs);
   }
 }
 
-bool stop_recorder() {
-  if (running_tool() != ShellTool::recorder) return false;
-  console::ConsoleProcess& shell = shell_console();
-  if (!shell.write_line(kStopLine)) return true;
+void stop_recorder() {
+  if (running_tool() != ShellTool::recorder || !shell_console().write_line(kStopLine)) return;
   const Clock::time_point give_up = Clock::now() + kRecorderFinishTime;
   while (running_tool() == ShellTool::recorder && Clock::now() < give_up) platform::sleep_ms(kPollMs);
-  return true;
 }
 
 }  // namespace capture

@@ -5,7 +5,7 @@
 // save path, presses "点击下载" and waits until the recorder's progress shows in the
 // monitor box. Then it prints "ready WIDTHxHEIGHT+LEFT+TOP" (the main window's place on
 // the screen) and waits for a line (or the end) on its standard input; after that it
-// stops the recording, ends the hidden shell and closes the window.
+// stops the recording and closes the window.
 //
 // Its folder must hold the real recorder (ffmpeg) as kelvo.exe; the recording goes to
 // a file in that folder. Exit code 0 when all went well, 2 when the driver could not do
@@ -16,7 +16,6 @@
 #include <iostream>
 #include <string>
 
-#include "capture/app_shell.h"
 #include "capture/main_window.h"
 #include "driven_tool.h"
 #include "platform/gui/runtime.h"
@@ -108,11 +107,6 @@ void drive() {
   }
   const platform::WindowHandle main = capture::main_window();
   record_until_released(main);
-  // No shell outlives the scene: once the recorder has ended, the shell is told to end too.
-  capture::shell_console().write_line("exit");
-  if (!wait_for([] { return !capture::shell_console().is_running(); }, 30s)) {
-    driver_failed("the hidden shell did not end");
-  }
   platform::destroy_window(main);
 }
 
