@@ -1,12 +1,15 @@
-// The entry routine: sets the GUI runtime up, creates the global state, loads the main
-// window and handles events until no window is left.
+// The entry routine: starts the shell's guard while the program has one thread, sets
+// the GUI runtime up, creates the global state, loads the main window and handles
+// events until no window is left.
 
 #include <cstdio>
 
 #include "capture/app_shell.h"
+#include "capture/shell_guard.h"
 #include "platform/gui/runtime.h"
 
 int main() {
+  capture::start_shell_guard();
   if (!platform::set_up_runtime()) {
     std::fputs("livecap: cannot open the display\n", stderr);
     return 1;

@@ -11,6 +11,7 @@
 #include "capture/prompt_window.h"
 #include "capture/recording.h"
 #include "capture/save_path.h"
+#include "capture/shell_guard.h"
 #include "capture/shell_tools.h"
 #include "capture/shell_writer.h"
 #include "capture/stream_capture.h"
@@ -27,9 +28,8 @@ constexpr platform::Colour kBlack{0, 0, 0};
 constexpr platform::Colour kWhite{255, 255, 255};
 
 // At the program's end: how long the shell writer may still be busy with the line before
-// the stop, and how long the monitor may take to finish a pass.
+// the stop.
 constexpr auto kWriterSlack = 2s;
-constexpr auto kMonitorEndWait = 2s;
 
 platform::WindowTemplate make_main_window() {
   using platform::ControlKind;
@@ -79,28 +79,24 @@ platform::WindowHandle main_window() { return platform::get_window_handle(kMainW
 
 void on_main_window_created() {
   // A shell that does not start is not reported: the monitor box then stays empty.
-  static_cast<void>(shell_console().start("/bin/sh"));
+  if (shell_console().start("/bin/sh")) guard_shell(shell_console());
   platform::start_thread(monitor_console_output, &monitor_thread_handle());
   if (file_exists(program_file(platform::program_directory(), kRecorderFileName))) return;
   show_prompt(text::gbk("软件被损坏，请联系我们  \r\n"));
 }
 
 void on_main_window_destroying() {
-  // Nobody could stop a recording once the program has gone, and a live stream never
-  // ends by itself: a recording still running is stopped as "停止下载" stops it and
-  // given a few seconds to finish its file. Lines asked for before the close no longer
-  // count.
+  // A recording still running is stopped as "停止下载" stops it and given a few seconds
+  // to finish its file before the program ends. From here on nothing new starts: lines
+  // asked for before the close no longer count, and none asked for later goes out.
   const auto stopped = std::make_shared<std::atomic<bool>>(false);
-  replace_pending_shell_jobs([stopped] {
+  close_shell_writer([stopped] {
     stop_recorder();
     *stopped = true;
   });
   static_cast<void>(platform::iterate_ui_until([&] { return stopped->load(); }, kRecorderFinishTime + kWriterSlack));
-  // A re-encode goes on after the program, as does a recorder that took longer. Once the
-  // monitor no longer reads the shell's output, a reader of its own takes it over, so
-  // that they never stall in their writes; the shell, which reads the end of its input
-  // once the program has gone, ends after them, and so does the reader.
-  if (stop_output_monitor(kMonitorEndWait)) static_cast<void>(shell_console().start_output_drain());
+  // What still runs (a re-encode, a recorder that took longer) the shell's guard looks
+  // after once the program has gone, and it reads the shell's output from then on.
   platform::end_process_now(0);
 }
 

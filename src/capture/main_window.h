@@ -29,8 +29,9 @@ inline constexpr const char* kBrowser = "网页浏览器1";
 void on_main_window_created();
 
 // Stops a recording that still runs and waits a few seconds for it to finish its file,
-// then ends the process with exit code 0. A re-encode goes on, its output read and
-// discarded by a process of its own from then on; the shell ends once it has.
+// then ends the process with exit code 0; no line goes into the shell after the close
+// has begun. A re-encode goes on, looked after by the shell's guard (shell_guard.h);
+// the shell ends once it has.
 [[noreturn]] void on_main_window_destroying();
 
 }  // namespace capture

@@ -5,6 +5,7 @@
 
 #include "capture/app_shell.h"
 #include "capture/command_lines.h"
+#include "capture/shell_guard.h"
 #include "platform/gui/runtime.h"
 #include "text/gbk_literal.h"
 
@@ -41,8 +42,9 @@ std::optional<text::Text> start_tool(ShellTool tool, std::string_view line) {
   if (const ShellTool running = running_tool(); running != ShellTool::none) return busy_message(running);
   console::ConsoleProcess& shell = shell_console();
   // Set before the line goes out, so that whoever sees the shell's new process takes it
-  // for this tool.
+  // for this tool, the guard included.
   last_started = tool;
+  tell_shell_guard(tool);
   if (!shell.is_running() || !shell.write_line(line)) return shell_gone_message();
 
   // Then the shell runs the tool, or has read the line and runs nothing: the tool failed

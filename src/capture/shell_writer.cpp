@@ -14,6 +14,7 @@ struct Queue {
   std::condition_variable wakeup;
   std::deque<std::function<void()>> jobs;
   bool writer_started = false;
+  bool closed = false;
 };
 
 Queue& queue() {
@@ -35,23 +36,28 @@ void run_jobs() {
   }
 }
 
-void queue_job(std::function<void()> job, bool drop_pending) {
+bool queue_job(std::function<void()> job, bool last) {
   Queue& q = queue();
   {
     const std::lock_guard lock(q.mutex);
-    if (drop_pending) q.jobs.clear();
+    if (q.closed) return false;
+    if (last) {
+      q.jobs.clear();
+      q.closed = true;
+    }
     q.jobs.push_back(std::move(job));
     // A writer that could not be started is tried again with the next job; until then
     // the jobs wait.
     if (!q.writer_started) q.writer_started = platform::start_thread(run_jobs);
   }
   q.wakeup.notify_one();
+  return true;
 }
 
 }  // namespace
 
-void hand_to_shell_writer(std::function<void()> job) { queue_job(std::move(job), false); }
+bool hand_to_shell_writer(std::function<void()> job) { return queue_job(std::move(job), false); }
 
-void replace_pending_shell_jobs(std::function<void()> job) { queue_job(std::move(job), true); }
+void close_shell_writer(std::function<void()> last_job) { static_cast<void>(queue_job(std::move(last_job), true)); }
 
 }  // namespace capture

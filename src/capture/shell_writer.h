@@ -12,12 +12,13 @@
 
 namespace capture {
 
-// Queues a job for the writer thread and returns at once. The thread starts with the
-// first job.
-void hand_to_shell_writer(std::function<void()> job);
+// Queues a job for the writer thread and returns at once: true when it was queued. The
+// thread starts with the first job. Once the writer has been closed the job is dropped.
+bool hand_to_shell_writer(std::function<void()> job);
 
-// Drops the jobs that have not started yet, then queues `job`: for the program's end,
-// when lines asked for before it no longer count.
-void replace_pending_shell_jobs(std::function<void()> job);
+// Drops the jobs that have not started yet, queues `last_job` and takes no job after it:
+// for the program's end, from which on no press, menu choice or dialog answer may write
+// a line, whenever it was asked for.
+void close_shell_writer(std::function<void()> last_job);
 
 }  // namespace capture

@@ -113,7 +113,9 @@ bool ConsoleProcess::has_child_processes() const {
   return process_info_.process_id > 0 && platform::has_child_processes(process_info_.process_id);
 }
 
-bool ConsoleProcess::start_output_drain() { return platform::start_pipe_drain(output_pipe_.read_end); }
+ConsoleProcess::ChildEnds ConsoleProcess::child_ends() const {
+  return {input_pipe_.write_end, output_pipe_.read_end, process_info_.process_handle, process_info_.process_id};
+}
 
 int ConsoleProcess::available() const { return platform::bytes_waiting(output_pipe_.read_end); }
 

@@ -97,12 +97,16 @@ class ConsoleProcess {
   // program; false before a start and once the child has ended.
   [[nodiscard]] bool has_child_processes() const;
 
-  // Hands the output pipe to a reader process that discards everything from now on: for
-  // when the program ends while the child, or a tool that it runs, goes on printing and
-  // nobody would read the pipe any more, so that the writer never blocks once the pipe
-  // is full. The object must not be read afterwards. False when there is no output
-  // pipe or the reader could not be started.
-  bool start_output_drain();
+  // What looks after the child once the program has gone needs of it: the input's write
+  // end, the output's read end, the process handle and the process id. They stay the
+  // object's; whoever gets them makes copies of its own.
+  struct ChildEnds {
+    int input_write_end = platform::kNoDescriptor;
+    int output_read_end = platform::kNoDescriptor;
+    int process_handle = platform::kNoDescriptor;
+    int process_id = 0;
+  };
+  [[nodiscard]] ChildEnds child_ends() const;
 
   // Bytes waiting in the output pipe; -1 when there is no pipe.
   [[nodiscard]] int available() const;

@@ -5,7 +5,9 @@
 //                                     program's folder runs and has written something
 //   closing_tool reencode FILE        the re-encode of FILE, chosen in the open dialog,
 //                                     runs
-// The window's real about-to-be-destroyed handler ends the program.
+// The window's real about-to-be-destroyed handler ends the program. Or it leaves the
+// window open, for a test that ends the program in another way:
+//   closing_tool keep-recording ADDRESS   as record, and the recording goes on
 
 #include <chrono>
 #include <filesystem>
@@ -62,6 +64,10 @@ void drive() {
     driver_failed("the main window did not show");
   }
   const platform::WindowHandle main = capture::main_window();
+  if (mode == "keep-recording") {
+    start_recording(main);
+    return;
+  }
   if (mode == "record") {
     start_recording(main);
   } else if (mode == "reencode") {

@@ -1,16 +1,23 @@
-// Closing the main window with the real recorder and transcoder in the program's folder:
-// with nothing running the program ends at once; during a recording it first stops the
-// recorder, whose file then plays; during a re-encode it ends at once and the re-encode
-// finishes after it, its output read by a reader of its own. Afterwards nothing that the
-// program started runs on. Without ffmpeg or HandBrakeCLI the tests are skipped.
+// The end of the program with the real recorder and transcoder in its folder. Closing
+// the main window: with nothing running the program ends at once; during a recording it
+// first stops the recorder, whose file then plays, and touches no widget that it has
+// hidden; during a re-encode it ends at once and the re-encode finishes after it, looked
+// after by the shell's guard. Ending otherwise during a recording (killed, asked to
+// end, its X server gone): within a few seconds the recording is stopped and its file
+// plays. Afterwards nothing that the program started runs on. Without ffmpeg or
+// HandBrakeCLI the tests are skipped.
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <filesystem>
+#include <functional>
 
 #include "support/live_stream.h"
 #include "support/loopback_http_server.h"
 #include "support/media_files.h"
+#include "support/own_x_server.h"
 #include "support/program_under_test.h"
 #include "support/temporary_folder.h"
 #include "support/wait_for.h"
@@ -40,6 +47,45 @@ class ClosingTheTool : public ::testing::Test {
     return wait_for([] { return ProgramUnderTest::adopted_running().empty(); }, limit);
   }
 
+  // Starts a recording of the loopback live stream that goes on, lets it record for a
+  // while, ends the program with `end_it`, and checks what a user would: within 8 s no
+  // recorder and no shell of the run is left, the file decodes whole and holds at least
+  // as long as it recorded, and then nothing that the program started runs on.
+  void end_during_a_recording(const std::function<void()>& end_it, const std::vector<std::string>& environment = {}) {
+    const test_support::TemporaryFolder segments("livecap-segments");
+    ASSERT_TRUE(test_support::make_live_segments(FFMPEG_PATH, segments.path()));
+    test_support::LoopbackHttpServer server;
+    const test_support::LiveStream stream(server, segments.path());
+    ASSERT_TRUE(program_.start({"keep-recording", stream.playlist_url()}, environment));
+    pid_t shell = 0;
+    pid_t recorder = 0;
+    ASSERT_TRUE(wait_for(
+        [&] {
+          const std::vector<pid_t> shells = program_.children_named("sh");
+          if (shells.size() != 1) return false;
+          shell = shells.front();
+          const std::vector<pid_t> recorders = ProgramUnderTest::children_of(shell, "kelvo.exe");
+          recorder = recorders.empty() ? 0 : recorders.front();
+          return recorder != 0;
+        },
+        30s));
+    const fs::path recording = program_.folder() / "recording.mp4";
+    ASSERT_TRUE(wait_for([&] { return fs::exists(recording) && fs::file_size(recording) > 0; }, 30s));
+    const auto began = std::chrono::steady_clock::now();
+    ASSERT_TRUE(wait_for([&] { return fs::file_size(recording) > 256 * 1024; }, 30s));
+    const double recorded_for = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+
+    end_it();
+    EXPECT_TRUE(wait_for(
+        [&] { return !ProgramUnderTest::process_runs(recorder) && !ProgramUnderTest::process_runs(shell); }, 8s));
+    static_cast<void>(program_.wait_for_exit(10s));
+    EXPECT_TRUE(everything_has_ended(10s));
+    const std::string probed = test_support::probe_media(FFPROBE_PATH, recording);
+    EXPECT_NE(probed.find("codec_type=video"), std::string::npos) << probed;
+    EXPECT_GE(test_support::media_duration(probed), recorded_for) << probed;
+    EXPECT_EQ(test_support::decoding_errors(FFMPEG_PATH, recording), "");
+  }
+
   ProgramUnderTest program_{CLOSING_TOOL_PATH, std::nullopt};
 };
 
@@ -54,8 +100,12 @@ TEST_F(ClosingTheTool, DuringARecordingTheRecorderIsStoppedAndItsFilePlays) {
   ASSERT_TRUE(test_support::make_live_segments(FFMPEG_PATH, segments.path()));
   test_support::LoopbackHttpServer server;
   const test_support::LiveStream stream(server, segments.path());
-  ASSERT_TRUE(program_.start({"record", stream.playlist_url()}));
-  EXPECT_EQ(program_.wait_for_exit(30s), 0);
+  // The monitor keeps reading while the window goes; a critical of the toolkit about
+  // a widget of the hidden window would end the program here.
+  program_.capture_error_output();
+  ASSERT_TRUE(program_.start({"record", stream.playlist_url()}, {"G_DEBUG=fatal-criticals"}));
+  EXPECT_EQ(program_.wait_for_exit(30s), 0) << program_.error_output();
+  EXPECT_EQ(program_.error_output().find("CRITICAL"), std::string::npos) << program_.error_output();
   // Stopped before the program ended, not left to record unseen.
   EXPECT_TRUE(everything_has_ended(10s));
   const std::string probed = test_support::probe_media(FFPROBE_PATH, program_.folder() / "recording.mp4");
@@ -69,11 +119,25 @@ TEST_F(ClosingTheTool, DuringAReencodeTheReencodeFinishesAfterTheProgram) {
   ASSERT_TRUE(test_support::make_test_video(FFMPEG_PATH, input, 20));
   ASSERT_TRUE(program_.start({"reencode", input.string()}));
   EXPECT_EQ(program_.wait_for_exit(30s), 0);
-  EXPECT_FALSE(ProgramUnderTest::adopted_named("cat").empty()) << "a reader takes the shell's output over";
-  EXPECT_TRUE(everything_has_ended(120s)) << "the shell and the reader end once the re-encode has";
+  EXPECT_FALSE(ProgramUnderTest::adopted_named("livecap-guard").empty()) << "the guard looks after the re-encode";
+  EXPECT_TRUE(everything_has_ended(120s)) << "the shell and the guard end once the re-encode has";
   const std::string probed = test_support::probe_media(FFPROBE_PATH, media.path() / "input_声画同步.mp4");
   EXPECT_NE(probed.find("codec_type=video\nwidth=720"), std::string::npos) << probed;
   EXPECT_GT(test_support::media_duration(probed), 5.0) << probed;
+}
+
+TEST_F(ClosingTheTool, KilledDuringARecordingTheRecordingEndsAndItsFilePlays) {
+  end_during_a_recording([&] { kill(program_.pid(), SIGKILL); });
+}
+
+TEST_F(ClosingTheTool, AskedToEndDuringARecordingTheRecordingEndsAndItsFilePlays) {
+  end_during_a_recording([&] { kill(program_.pid(), SIGTERM); });
+}
+
+TEST_F(ClosingTheTool, WithItsDisplayGoneDuringARecordingTheRecordingEndsAndItsFilePlays) {
+  test_support::OwnXServer display;
+  ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
+  end_during_a_recording([&] { display.kill_now(); }, {"DISPLAY=" + display.display()});
 }
 
 }  // namespace

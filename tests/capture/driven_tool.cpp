@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "capture/app_shell.h"
+#include "capture/shell_guard.h"
 #include "platform/gui/runtime.h"
 
 namespace tool_test {
@@ -18,6 +19,7 @@ void driver_failed(std::string_view what) {
 }
 
 void run_driven_tool(void (*drive)()) {
+  capture::start_shell_guard();
   if (!platform::set_up_runtime()) driver_failed("no display");
   capture::init_globals();
   platform::register_exit_routine(capture::free_globals);

@@ -24,6 +24,10 @@ std::string probe_media(const std::string& ffprobe, const std::filesystem::path&
                    "-of default=noprint_wrappers=1 '" + file.string() + "'");
 }
 
+std::string decoding_errors(const std::string& ffmpeg, const std::filesystem::path& file) {
+  return output_of(ffmpeg + " -nostdin -v error -i '" + file.string() + "' -f null - 2>&1");
+}
+
 double media_duration(const std::string& probed) {
   const std::size_t at = probed.find("duration=");
   return at == std::string::npos ? 0.0 : std::atof(probed.c_str() + at + 9);

@@ -11,6 +11,10 @@ namespace test_support {
 // `ffprobe` reports them in "key=value" lines; empty when it cannot read the file.
 [[nodiscard]] std::string probe_media(const std::string& ffprobe, const std::filesystem::path& file);
 
+// What the ffmpeg program at `ffmpeg` reports while it decodes every frame of a media
+// file; empty when the whole file decodes.
+[[nodiscard]] std::string decoding_errors(const std::string& ffmpeg, const std::filesystem::path& file);
+
 // The duration from probe_media's report, in seconds; 0 when there is none.
 [[nodiscard]] double media_duration(const std::string& probed);
 

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -108,20 +109,21 @@ bool ProgramUnderTest::link_into_folder(const fs::path& target, const std::strin
   return !error;
 }
 
-bool ProgramUnderTest::start(const std::vector<std::string>& arguments) {
+bool ProgramUnderTest::start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
   if (executable_.empty()) return false;
   const fs::path home = root_ / "home";
   // A HOME and XDG folders of its own; the X display that XSession watches, even when a
   // Wayland display is named too; settings kept in memory rather than written through
-  // the session bus into the user's own.
-  std::vector<std::string> variables = {"HOME=" + home.string(),
+  // the session bus into the user's own. The caller's entries come first and win.
+  std::vector<std::string> variables = environment;
+  variables.insert(variables.end(), {"HOME=" + home.string(),
                                         "XDG_CONFIG_HOME=" + (home / "config").string(),
                                         "XDG_CACHE_HOME=" + (home / "cache").string(),
                                         "XDG_DATA_HOME=" + (home / "data").string(),
                                         "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
                                         "NO_AT_BRIDGE=1",
                                         "GDK_BACKEND=x11",
-                                        "GSETTINGS_BACKEND=memory"};
+                                        "GSETTINGS_BACKEND=memory"});
   const auto set_here = [&](const std::string& name) {
     return std::any_of(variables.begin(), variables.end(),
                        [&](const std::string& variable) { return variable.starts_with(name + "="); });
@@ -131,15 +133,39 @@ bool ProgramUnderTest::start(const std::vector<std::string>& arguments) {
     const std::string name = entry.substr(0, entry.find('='));
     if (!name.starts_with("XDG_") && !set_here(name)) variables.push_back(entry);
   }
-  std::vector<char*> environment;
-  for (std::string& variable : variables) environment.push_back(variable.data());
-  environment.push_back(nullptr);
+  // An entry named twice counts once: the first.
+  std::vector<std::string> unique;
+  for (const std::string& variable : variables) {
+    const std::string name = variable.substr(0, variable.find('=') + 1);
+    if (std::none_of(unique.begin(), unique.end(), [&](const std::string& kept) { return kept.starts_with(name); })) {
+      unique.push_back(variable);
+    }
+  }
+  variables = std::move(unique);
+  std::vector<char*> program_environment;
+  for (std::string& variable : variables) program_environment.push_back(variable.data());
+  program_environment.push_back(nullptr);
   std::string path = executable_.string();
   std::vector<std::string> words = arguments;
   std::vector<char*> argv{path.data()};
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  return posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv.data(), environment.data()) == 0;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const std::string error_file = (root_ / "error-output").string();
+  if (capture_error_output_) {
+    posix_spawn_file_actions_addopen(&actions, 2, error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
+  const bool started = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), program_environment.data()) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  return started;
+}
+
+std::string ProgramUnderTest::error_output() const {
+  std::ifstream file(root_ / "error-output");
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
 }
 
 std::optional<int> ProgramUnderTest::wait_for_exit(std::chrono::milliseconds limit) {
@@ -170,10 +196,14 @@ std::optional<int> ProgramUnderTest::wait_for_exit(std::chrono::milliseconds lim
 }
 
 std::vector<pid_t> ProgramUnderTest::children_named(const std::string& command) const {
+  return children_of(pid_, command);
+}
+
+std::vector<pid_t> ProgramUnderTest::children_of(pid_t parent, const std::string& command) {
   std::vector<pid_t> children;
   for (const pid_t pid : all_processes()) {
     const std::optional<ProcStat> stat = read_stat(pid);
-    if (stat && stat->parent == pid_ && command_of(pid) == command) children.push_back(pid);
+    if (stat && stat->parent == parent && command_of(pid) == command) children.push_back(pid);
   }
   return children;
 }

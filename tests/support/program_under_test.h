@@ -30,7 +30,14 @@ class ProgramUnderTest {
   // real recorder and transcoder.
   [[nodiscard]] bool link_into_folder(const std::filesystem::path& target, const std::string& name) const;
 
-  [[nodiscard]] bool start(const std::vector<std::string>& arguments = {});
+  // `environment` holds NAME=value entries that the program gets besides, or instead
+  // of, what it would get otherwise.
+  [[nodiscard]] bool start(const std::vector<std::string>& arguments = {},
+                           const std::vector<std::string>& environment = {});
+  // From the next start on, what the program writes on its standard error goes into a
+  // file that error_output reads, rather than to this process's standard error.
+  void capture_error_output() { capture_error_output_ = true; }
+  [[nodiscard]] std::string error_output() const;
   [[nodiscard]] pid_t pid() const { return pid_; }
   [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
 
@@ -40,6 +47,8 @@ class ProgramUnderTest {
 
   // The program's child processes whose command is `command` (as /proc names it).
   [[nodiscard]] std::vector<pid_t> children_named(const std::string& command) const;
+  // The same for any process.
+  [[nodiscard]] static std::vector<pid_t> children_of(pid_t parent, const std::string& command);
 
   // Processes that the program left behind when it ended and that this process has
   // adopted (see adopt_orphans), whose command is `command`.
@@ -65,6 +74,7 @@ class ProgramUnderTest {
   std::filesystem::path executable_;
   pid_t pid_ = 0;
   bool reaped_ = false;
+  bool capture_error_output_ = false;
   std::vector<pid_t> left_behind_;
 };
 

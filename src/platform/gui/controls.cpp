@@ -21,7 +21,7 @@ std::string read_control_property(WindowHandle window, std::string_view control,
 void write_control_property(WindowHandle window, std::string_view control, ControlProperty property,
                             std::string_view value) {
   run_on_ui_thread([&] {
-    gui_internal::ControlRecord* record = gui_internal::find_control(window, control);
+    gui_internal::ControlRecord* record = gui_internal::find_writable_control(window, control);
     if (record != nullptr && gui_internal::has_property(record->control.kind, property)) {
       gui_internal::set_control_text(*record, value);
     }
@@ -30,7 +30,7 @@ void write_control_property(WindowHandle window, std::string_view control, Contr
 
 void edit_append_text(WindowHandle window, std::string_view control, std::string_view text) {
   run_on_ui_thread([&] {
-    if (gui_internal::ControlRecord* record = gui_internal::find_control(window, control)) {
+    if (gui_internal::ControlRecord* record = gui_internal::find_writable_control(window, control)) {
       gui_internal::append_control_text(*record, text);
     }
   });

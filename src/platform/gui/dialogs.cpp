@@ -1,5 +1,6 @@
 #include "platform/gui/dialogs.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -50,6 +51,19 @@ GtkWindow* first_shown_window() {
   return nullptr;
 }
 
+// Whether a dialog over `parent` (none: over the program as a whole) would show over
+// windows that are going: nobody is there to answer it.
+bool over_closing_windows(GtkWindow* parent) {
+  if (parent != nullptr) {
+    const WindowRecord* record = find_window_of(GTK_WIDGET(parent));
+    return record != nullptr && record->closing;
+  }
+  const std::vector<WindowRecord*> windows = loaded_windows();
+  return !windows.empty() && std::all_of(windows.begin(), windows.end(), [](const WindowRecord* window) {
+    return window->closing;
+  });
+}
+
 }  // namespace
 
 std::vector<OpenDialog> open_dialogs() {
@@ -60,6 +74,11 @@ std::vector<OpenDialog> open_dialogs() {
 
 void show_dialog(GtkWidget* dialog, DialogDescription description, bool modal,
                  std::function<void(GtkWidget* dialog, int response)> on_response_call) {
+  if (over_closing_windows(gtk_window_get_transient_for(GTK_WINDOW(dialog)))) {
+    on_response_call(dialog, GTK_RESPONSE_NONE);
+    gtk_widget_destroy(dialog);
+    return;
+  }
   const std::uint64_t id = next_dialog_id++;
   auto state = std::make_unique<DialogState>();
   state->open = OpenDialog{id, std::move(description), dialog, modal};
@@ -75,6 +94,16 @@ void show_dialog(GtkWidget* dialog, DialogDescription description, bool modal,
   g_signal_connect(dialog, "response", G_CALLBACK(on_response), GSIZE_TO_POINTER(id));
   g_signal_connect(dialog, "destroy", G_CALLBACK(on_destroy), GSIZE_TO_POINTER(id));
   gtk_widget_show_all(dialog);
+}
+
+void close_dialogs_over(GtkWidget* window) {
+  std::vector<GtkWidget*> over;
+  for (const auto& [id, state] : dialogs()) {
+    if (gtk_window_get_transient_for(GTK_WINDOW(state->open.widget)) == GTK_WINDOW(window)) {
+      over.push_back(state->open.widget);
+    }
+  }
+  for (GtkWidget* dialog : over) gtk_widget_destroy(dialog);
 }
 
 }  // namespace platform::gui_internal

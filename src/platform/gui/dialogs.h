@@ -38,9 +38,14 @@ struct OpenDialog {
 
 // UI thread: shows `dialog` (a GtkDialog that the caller made) and calls `on_response`
 // once, with the dialog and its response, when it is answered or goes away; the dialog
-// is destroyed after that call.
+// is destroyed after that call. A dialog over a window that is closing, or one without
+// an owner while every window of the program is closing, is not shown: it goes at once
+// with the response GTK_RESPONSE_NONE, as if closed.
 void show_dialog(GtkWidget* dialog, DialogDescription description, bool modal,
                  std::function<void(GtkWidget* dialog, int response)> on_response);
+
+// UI thread: closes the open dialogs over `window`; each goes with GTK_RESPONSE_NONE.
+void close_dialogs_over(GtkWidget* window);
 
 // Runs the dialog that `build` makes on the UI thread and gives the result that
 // `answer` reads from it when it is answered (`answer` runs on the UI thread while the

@@ -45,6 +45,18 @@ ControlRecord* find_control(WindowHandle window, std::string_view name) {
   return nullptr;
 }
 
+ControlRecord* find_writable_control(WindowHandle window, std::string_view name) {
+  const WindowRecord* record = find_window(window);
+  return record == nullptr || record->closing ? nullptr : find_control(window, name);
+}
+
+WindowRecord* find_window_of(const GtkWidget* widget) {
+  for (const auto& [id, record] : windows()) {
+    if (record->widget == widget) return record.get();
+  }
+  return nullptr;
+}
+
 std::vector<WindowRecord*> loaded_windows() {
   std::vector<WindowRecord*> result;
   for (const auto& [id, record] : windows()) result.push_back(record.get());

@@ -41,6 +41,9 @@ struct WindowRecord {
   std::vector<std::unique_ptr<ControlRecord>> controls;
   std::vector<MenuItemRecord> menu_items;
   int disabled_by = 0;  // how many modal windows and dialogs hold it disabled
+  // Its about-to-be-destroyed handler has begun: it is hidden, its dialogs have closed,
+  // and it takes no more writes to its controls nor new dialogs over it.
+  bool closing = false;
 };
 
 // Registers a new record and gives it its id; the record stays registered until
@@ -51,6 +54,10 @@ void unregister_window(std::uint64_t id);
 [[nodiscard]] WindowRecord* find_window(WindowHandle window);
 [[nodiscard]] WindowRecord* find_window_by_name(std::string_view name);
 [[nodiscard]] ControlRecord* find_control(WindowHandle window, std::string_view name);
+// A control that may be written: none when its window is closing.
+[[nodiscard]] ControlRecord* find_writable_control(WindowHandle window, std::string_view name);
+// The record of a loaded window's widget; none for any other widget.
+[[nodiscard]] WindowRecord* find_window_of(const GtkWidget* widget);
 [[nodiscard]] std::vector<WindowRecord*> loaded_windows();  // in the order of loading
 [[nodiscard]] std::size_t loaded_window_count();
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/event_loop/ui_thread.h"
+#include "platform/gui/dialogs.h"
 #include "platform/gui/registry.h"
 #include "platform/gui/runtime.h"
 #include "platform/gui/style.h"
@@ -51,7 +52,10 @@ void on_window_destroy(GtkWidget* widget, gpointer data) {
   const std::uint64_t id = GPOINTER_TO_SIZE(data);
   if (WindowRecord* record = gui_internal::find_window(WindowHandle{id})) {
     // The window leaves the screen at once, even when its handler takes a while to
-    // finish what the window started; nothing in it can be clicked meanwhile.
+    // finish what the window started; nothing in it can be clicked meanwhile, and no
+    // dialog over it can be answered any more.
+    record->closing = true;
+    gui_internal::close_dialogs_over(widget);
     gtk_widget_hide(widget);
     const EventHandler handler = record->window.on_destroying;
     if (handler) handler();

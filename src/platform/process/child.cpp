@@ -219,17 +219,15 @@ void close_descriptor(int descriptor) {
   if (descriptor >= 0) ::close(descriptor);
 }
 
-bool start_pipe_drain(int read_end) {
-  if (read_end < 0) return false;
-  const int flags = fcntl(read_end, F_GETFL);
-  if (flags < 0 || fcntl(read_end, F_SETFL, flags & ~O_NONBLOCK) != 0) return false;
-  const int null_device = above_standard(open("/dev/null", O_WRONLY | O_CLOEXEC));
-  if (null_device < 0) return false;
-  const auto reader = spawn_child("/bin/cat", {read_end, null_device, null_device});
-  ::close(null_device);
-  if (!reader) return false;
-  ::close(reader->process_handle);
-  return true;
+bool discard_waiting(int read_end) {
+  std::uint8_t buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(read_end, buffer, sizeof buffer);
+    if (n > 0) continue;
+    if (n == 0) return false;
+    if (errno == EINTR) continue;
+    return errno == EAGAIN;
+  }
 }
 
 std::int64_t move_file_pointer(int descriptor, std::int64_t distance, SeekOrigin origin) {

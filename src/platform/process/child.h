@@ -73,14 +73,10 @@ enum class ChildState { running, ended, unknown };
 
 void close_descriptor(int descriptor);
 
-// Starts a process that reads whatever arrives at a pipe's read end and throws it away,
-// until every write end of the pipe has closed: for a program that is about to end
-// while other processes go on writing into a pipe that it read, who would otherwise
-// block in their writes once the pipe is full. The reader holds only that read end
-// (made blocking first, which its other holders share) and /dev/null, and runs in a
-// process group of its own; nothing watches or reaps it, so it is meant for the
-// program's last moments. False when it could not be started.
-[[nodiscard]] bool start_pipe_drain(int read_end);
+// Reads and throws away whatever waits at a pipe's read end, never waiting (the end must
+// read without waiting, see make_reads_nonblocking). False once every write end of the
+// pipe has closed and nothing is left, so that nothing will ever arrive again.
+[[nodiscard]] bool discard_waiting(int read_end);
 
 enum class SeekOrigin { begin, current, end };
 

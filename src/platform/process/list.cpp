@@ -49,19 +49,24 @@ std::optional<int> parent_process_id(int process_id) {
 
 }  // namespace
 
-bool has_child_processes(int process_id) {
-  if (process_id <= 0) return false;
+std::vector<int> child_process_ids(int process_id) {
+  std::vector<int> ids;
+  if (process_id <= 0) return ids;
   const std::string id = std::to_string(process_id);
   // The kernel lists a task's children directly when it keeps that list
   // (CONFIG_PROC_CHILDREN); otherwise every process's parent is looked at.
   std::ifstream children(fs::path("/proc") / id / "task" / id / "children");
   if (children) {
-    std::string first;
-    return static_cast<bool>(children >> first);
+    for (int child = 0; children >> child;) ids.push_back(child);
+    return ids;
   }
-  const std::vector<int> all = running_process_ids();
-  return std::any_of(all.begin(), all.end(), [&](int other) { return parent_process_id(other) == process_id; });
+  for (const int other : running_process_ids()) {
+    if (parent_process_id(other) == process_id) ids.push_back(other);
+  }
+  return ids;
 }
+
+bool has_child_processes(int process_id) { return !child_process_ids(process_id).empty(); }
 
 std::vector<int> running_process_ids() {
   std::vector<int> ids;
@@ -111,6 +116,10 @@ OpenedProcess::~OpenedProcess() {
 
 bool OpenedProcess::kill() {
   return handle_ >= 0 && syscall(SYS_pidfd_send_signal, handle_, SIGKILL, nullptr, 0) == 0;
+}
+
+bool OpenedProcess::terminate() {
+  return handle_ >= 0 && syscall(SYS_pidfd_send_signal, handle_, SIGTERM, nullptr, 0) == 0;
 }
 
 }  // namespace platform

@@ -16,8 +16,11 @@ namespace platform {
 // that the kernel keeps for it, cut to 15 bytes. Empty when the process is gone.
 [[nodiscard]] std::optional<std::string> executable_file_name(int process_id);
 
-// Whether a process has child processes of its own, ended ones not yet reaped included;
-// false when it has none or cannot be looked at.
+// The ids of a process's child processes, ended ones not yet reaped included; empty
+// when it has none or cannot be looked at.
+[[nodiscard]] std::vector<int> child_process_ids(int process_id);
+
+// Whether a process has child processes of its own (child_process_ids is not empty).
 [[nodiscard]] bool has_child_processes(int process_id);
 
 [[nodiscard]] int own_process_id();
@@ -42,6 +45,9 @@ class OpenedProcess {
   // Ends the process at once (SIGKILL; the exit code cannot be chosen from outside).
   // False when it may not be ended or has ended already.
   [[nodiscard]] bool kill();
+  // Asks the process to end (SIGTERM), which a program may handle by finishing its work
+  // first. False when it may not be asked or has ended already.
+  [[nodiscard]] bool terminate();
 
  private:
   explicit OpenedProcess(int handle) : handle_(handle) {}

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "platform/files/paths.h"
+#include "platform/gui/file_dialogs.h"
+#include "support/file_dialog_inspection.h"
 #include "support/gui_inspection.h"
 #include "support/gui_session.h"
 #include "support/wait_for.h"
@@ -94,6 +99,57 @@ TEST_F(GuiTest, MessageLoopEndsWhenTheLastWindowIsDestroyed) {
   platform::write_control_property(one, "label", platform::ControlProperty::caption, "x");
   EXPECT_EQ(platform::read_control_property(one, "label", platform::ControlProperty::caption), "");
   platform::run_message_loop();  // no window: returns at once
+}
+
+TEST_F(GuiTest, AWindowThatIsGoingClosesItsDialogsShowsNoNewOnesAndTakesNoWrites) {
+  using platform::ControlProperty;
+  // Its about-to-be-destroyed handler takes a while, as a window's may while it finishes
+  // what it started; meanwhile its controls are written and a worker asks for a box.
+  platform::WindowTemplate window = gui_test::test_window();
+  platform::WindowHandle w;
+  std::string line_while_going;
+  std::string box_while_going;
+  std::atomic<bool> late_box_returned{false};
+  window.on_destroying = [&] {
+    platform::write_control_property(w, "line", ControlProperty::text, "while going");
+    platform::edit_append_text(w, "box", "while going");
+    line_while_going = platform::read_control_property(w, "line", ControlProperty::text);
+    box_while_going = platform::read_control_property(w, "box", ControlProperty::text);
+    std::thread([&] {
+      platform::message_box(text::gbk("请输入正确的地址"));
+      late_box_returned = true;
+    }).detach();
+    platform::iterate_ui_until([&] { return late_box_returned.load(); }, std::chrono::seconds(5));
+  };
+  w = platform::load_window(window);
+  platform::write_control_property(w, "line", ControlProperty::text, "before");
+
+  platform::FileDialogAnswer answer{platform::FileDialogOutcome::chosen, "not answered"};
+  std::atomic<bool> answered{false};
+  drive([&] {
+    ASSERT_TRUE(wait_for([&] { return is_window_visible(w); }));
+    std::thread worker([&] {
+      answer = platform::run_file_dialog({.owner = w, .title = "open"});
+      answered = true;
+    });
+    std::vector<platform::inspection::FileChooserView> choosers;
+    ASSERT_TRUE(wait_for([&] { return (choosers = platform::inspection::open_file_choosers()).size() == 1; }));
+    platform::destroy_window(w);
+    const bool closed_with_the_window = wait_for([&] { return answered.load(); });
+    // Otherwise the worker is let go, so that the test can end.
+    if (!closed_with_the_window) {
+      EXPECT_TRUE(platform::inspection::press_file_chooser_button(
+          choosers.front().id, platform::inspection::FileChooserButton::cancel));
+    }
+    worker.join();
+    EXPECT_TRUE(closed_with_the_window) << "the dialog stayed after its window had begun to go";
+    EXPECT_TRUE(wait_for([&] { return !platform::get_window_handle(gui_test::kWindowName); }));
+  });
+  EXPECT_EQ(answer.outcome, platform::FileDialogOutcome::cancelled);
+  EXPECT_TRUE(late_box_returned) << "a box asked for while every window is going is not shown";
+  EXPECT_TRUE(platform::inspection::open_message_boxes().empty());
+  EXPECT_EQ(line_while_going, "before");
+  EXPECT_EQ(box_while_going, "");
 }
 
 TEST_F(GuiTest, MenuItemsAndDoubleClicksReachTheirHandlers) {

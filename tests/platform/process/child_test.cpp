@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <vector>
 
@@ -55,39 +53,27 @@ TEST(ChildProcess, NoDescriptorAndNoProcessHandleFailCleanly) {
       platform::spawn_child("/bin/true", {platform::kNoDescriptor, platform::kNoDescriptor, platform::kNoDescriptor}));
 }
 
-TEST(ChildProcess, APipeDrainKeepsAWriterGoingAfterTheProgramStopsReading) {
-  const std::filesystem::path marker =
-      std::filesystem::temp_directory_path() / ("livecap-drain-" + std::to_string(getpid()));
-  std::filesystem::remove(marker);
+TEST(ChildProcess, DiscardingWhatWaitsKeepsAWriterGoingUntilEveryWriterHasGone) {
   const auto pipe = platform::open_pipe();
   ASSERT_TRUE(pipe.has_value());
-  ASSERT_TRUE(platform::make_reads_nonblocking(pipe->read_end));  // as the console's own reads are
+  ASSERT_TRUE(platform::make_reads_nonblocking(pipe->read_end));
   const int no_input = fcntl(open("/dev/null", O_RDONLY | O_CLOEXEC), F_DUPFD_CLOEXEC, 3);
-  // Far more than a pipe holds, then a mark that it got through.
-  const std::string command = "/bin/sh -c 'head -c 8388608 /dev/zero; echo finished > " + marker.string() + "'";
-  // Until the drain starts the program holds the read end and reads nothing, so the
-  // writer waits once the pipe is full.
-  const auto writer = platform::spawn_child(command, {no_input, pipe->write_end, pipe->write_end});
+  // Far more than a pipe holds: the writer gets through only if the reads keep up.
+  const auto writer = platform::spawn_child("/bin/sh -c 'head -c 8388608 /dev/zero'",
+                                            {no_input, pipe->write_end, pipe->write_end});
   ASSERT_TRUE(writer.has_value());
   platform::close_descriptor(no_input);
-
-  ASSERT_TRUE(platform::start_pipe_drain(pipe->read_end));
-  // The program lets go of the pipe, as it does when it ends.
-  platform::close_descriptor(pipe->read_end);
   platform::close_descriptor(pipe->write_end);
 
+  EXPECT_TRUE(platform::discard_waiting(pipe->read_end)) << "the writer is still there";
+  EXPECT_TRUE(test_support::wait_for([&] { return !platform::discard_waiting(pipe->read_end); },
+                                     std::chrono::seconds(30)));
   EXPECT_TRUE(test_support::wait_for(
-      [&] { return platform::child_state(writer->process_handle) == platform::ChildState::ended; },
-      std::chrono::seconds(30)));
-  std::ifstream written(marker);
-  std::string line;
-  EXPECT_TRUE(std::getline(written, line));
-  EXPECT_EQ(line, "finished");
+      [&] { return platform::child_state(writer->process_handle) == platform::ChildState::ended; }));
+  EXPECT_FALSE(platform::discard_waiting(platform::kNoDescriptor));
   kill(-writer->process_id, SIGKILL);  // its process group: matters only if it is stuck
   platform::close_descriptor(writer->process_handle);
-  std::filesystem::remove(marker);
+  platform::close_descriptor(pipe->read_end);
 }
-
-TEST(ChildProcess, APipeDrainNeedsAPipe) { EXPECT_FALSE(platform::start_pipe_drain(platform::kNoDescriptor)); }
 
 }  // namespace
