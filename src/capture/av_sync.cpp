@@ -2,6 +2,7 @@
 
 #include "capture/command_lines.h"
 #include "capture/file_dialogs.h"
+#include "capture/file_exists.h"
 #include "capture/main_window.h"
 #include "capture/notice.h"
 #include "capture/shell_tools.h"
@@ -34,10 +35,14 @@ void run_av_sync() {
     platform::message_box(text::gbk("文件路径中含有换行符或无法识别的字符"));
     return;
   }
-  hand_to_shell_writer([line = std::move(*line)] { write_av_sync_line(line); });
+  hand_to_shell_writer([line = std::move(*line), output] { write_av_sync_line(line, output); });
 }
 
-void write_av_sync_line(const text::Text& line) {
+void write_av_sync_line(const text::Text& line, const text::Text& output) {
+  if (file_exists(output)) {
+    show_message_without_waiting(text::gbk("声音画面同步处理后的文件已存在，请先把它移走或改名：\n") + output);
+    return;
+  }
   // A recording may have started while the dialog was open. The template ends in its
   // own line end, so the line goes out as it is.
   if (const auto refusal = start_tool(ShellTool::transcoder, line)) show_message_without_waiting(*refusal);

@@ -17,8 +17,9 @@ void on_av_sync_selected();
 // message box and no line.
 void run_av_sync();
 
-// Writer: writes the transcoder's line unless a tool runs by now or the shell has ended,
-// which a message box then says.
-void write_av_sync_line(const text::Text& line);
+// Writer: writes the transcoder's line, which writes `output`, unless a file is there
+// already (the transcoder would replace it without asking), a tool runs by now or the
+// shell has ended, which a message box then says.
+void write_av_sync_line(const text::Text& line, const text::Text& output);
 
 }  // namespace capture

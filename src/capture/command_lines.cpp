@@ -26,6 +26,8 @@ std::optional<text::Text> fill(std::string_view template_text, std::string_view 
                              *quoted_in, kPlaceholders[2], *quoted_out);
 }
 
+constexpr unsigned char kEuroSign = 0x80;
+
 // A well-formed double-byte GBK character: a first byte of 0x81 to 0xFE, a second byte
 // of 0x40 to 0x7E or 0x80 to 0xFE.
 bool is_gbk_pair(unsigned char first, unsigned char second) {
@@ -41,6 +43,12 @@ std::optional<text::Text> quote_for_template(std::string_view value) {
   quoted.reserve(value.size() + 8);
   for (std::size_t i = 0; i < value.size(); ++i) {
     const auto byte = static_cast<unsigned char>(value[i]);
+    // The euro sign, the one character of 0x80 and above that code page 936 holds in a
+    // single byte; it reaches the shell as "€".
+    if (byte == kEuroSign) {
+      quoted += static_cast<char>(byte);
+      continue;
+    }
     if (byte >= 0x80) {
       // Such a byte goes in only as the first of a well-formed GBK character, copied with
       // its second byte, which may be a backslash or a backquote that belongs to it and

@@ -5,8 +5,9 @@
 // Every value goes into the shell inside double quotes, so it is escaped for that
 // context first: each stays one word and nothing in it ($, `, \, ") is expanded or
 // ends the quotes. A value that cannot be put into one command line safely is refused:
-// one holding a line break, a NUL, or a byte of 0x80 or above that is not part of a
-// well-formed double-byte GBK character.
+// one holding a line break, a NUL, or a byte above 0x80 that is not part of a
+// well-formed double-byte GBK character (0x80 itself is the euro sign, a character of
+// one byte).
 
 #include <optional>
 #include <string_view>

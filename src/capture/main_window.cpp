@@ -91,7 +91,8 @@ void on_main_window_destroying() {
   // asked for before the close no longer count, and none asked for later goes out.
   const auto stopped = std::make_shared<std::atomic<bool>>(false);
   close_shell_writer([stopped] {
-    stop_recorder();
+    // One that takes longer the shell's guard looks after.
+    static_cast<void>(stop_recorder());
     *stopped = true;
   });
   static_cast<void>(platform::iterate_ui_until([&] { return stopped->load(); }, kRecorderFinishTime + kWriterSlack));

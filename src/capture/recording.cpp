@@ -23,14 +23,19 @@ constexpr int kShortestVideoAddress = 17;
 // Counts the presses of the download button; UI thread only.
 std::uint64_t presses = 0;
 
-// A start that wrote no line leaves no recording to stop: the caption says so again,
-// unless a later press has set it for a job of its own.
+// Puts back the caption that tells what the button does now, unless a later press has
+// set it for a job of its own.
+void restore_caption(std::uint64_t press, std::string_view caption) {
+  platform::run_on_ui_thread([press, caption = text::Text(caption)] {
+    if (press != presses) return;
+    platform::write_control_property(main_window(), kDownloadButton, ControlProperty::caption, caption);
+  });
+}
+
+// A start that wrote no line leaves no recording to stop.
 void refuse(const RecordingRequest& request, std::string_view message) {
   show_message_without_waiting(message);
-  platform::run_on_ui_thread([press = request.press] {
-    if (press != presses) return;
-    platform::write_control_property(main_window(), kDownloadButton, ControlProperty::caption, text::gbk("点击下载"));
-  });
+  restore_caption(request.press, text::gbk("点击下载"));
 }
 
 }  // namespace
@@ -42,10 +47,11 @@ void on_download_clicked() {
   ++presses;
   if (starts) {
     RecordingRequest request{platform::read_control_property(window, kVideoAddressLabel, ControlProperty::caption),
-                             platform::read_control_property(window, kSavePathBox, ControlProperty::text), presses};
+                             platform::read_control_property_exactly(window, kSavePathBox, ControlProperty::text),
+                             presses};
     hand_to_shell_writer([request = std::move(request)] { start_download(request); });
   } else {
-    hand_to_shell_writer(stop_download);
+    hand_to_shell_writer([press = presses] { stop_download(press); });
   }
   platform::write_control_property(window, kDownloadButton, ControlProperty::caption,
                                    text::gbk(starts ? "停止下载" : "点击下载"));
@@ -55,16 +61,21 @@ void start_download(const RecordingRequest& request) {
   if (text::text_byte_length(request.video_address) < kShortestVideoAddress) {
     return refuse(request, text::gbk("请输入正确的地址"));
   }
+  if (!request.save_path) return refuse(request, text::gbk("文件路径中含有无法处理的字符"));
   const text::Text recorder = program_file(platform::program_directory(), kRecorderFileName);
-  const auto line = recorder_line(recorder, request.video_address, request.save_path);
+  const auto line = recorder_line(recorder, request.video_address, *request.save_path);
   if (!line) return refuse(request, text::gbk("保存路径或视频地址中含有换行符或无法识别的字符"));
   // The recorder would ask whether to write over it, inside the hidden shell where
   // nobody can answer, and record nothing.
-  if (file_exists(request.save_path)) return refuse(request, text::gbk("文件已存在，请更改保存路径"));
+  if (file_exists(*request.save_path)) return refuse(request, text::gbk("文件已存在，请更改保存路径"));
   if (const auto refusal = start_tool(ShellTool::recorder, *line)) return refuse(request, *refusal);
   // Whatever the recorder does from here on shows in the monitor box.
 }
 
-void stop_download() { stop_recorder(); }
+void stop_download(std::uint64_t press) {
+  if (stop_recorder()) return;
+  show_message_without_waiting(text::gbk("录制程序还没有结束，录像文件尚未写完（直播流可能卡住了）。请稍后再点击“停止下载”。"));
+  restore_caption(press, text::gbk("停止下载"));
+}
 
 }  // namespace capture

@@ -6,6 +6,7 @@
 // command line, or the stop line "q" on which the recorder ends and closes its file.
 
 #include <cstdint>
+#include <optional>
 
 #include "text/text.h"
 
@@ -14,7 +15,9 @@ namespace capture {
 // What a press that starts a recording read from the window.
 struct RecordingRequest {
   text::Text video_address;
-  text::Text save_path;
+  // None when the box holds a character that GBK cannot hold: any text in its place
+  // would name another file.
+  std::optional<text::Text> save_path;
   std::uint64_t press = 0;  // which press of the button asked for it
 };
 
@@ -23,13 +26,17 @@ struct RecordingRequest {
 void on_download_clicked();
 
 // Writer: records the video address into the save path. A start that writes no line (an
-// address shorter than 17 bytes, a value that cannot go into a command line, a file
-// already at the save path, a tool still running, a shell that has ended) gets a message
-// box, and the caption goes back to "点击下载" unless the button was pressed again since.
+// address shorter than 17 bytes, a save path that the system's texts cannot hold, a
+// value that cannot go into a command line, a file already at the save path, a tool
+// still running, a shell that has ended) gets a message box, and the caption goes back
+// to "点击下载" unless the button was pressed again since.
 void start_download(const RecordingRequest& request);
 
 // Writer: writes the stop line "q" when the recorder runs, and waits a few seconds for
-// it to finish its file; with no recorder running it writes nothing.
-void stop_download();
+// it to finish its file; with no recorder running it writes nothing. A recorder that
+// has not ended by then is still recording: a message box says so, and the caption
+// goes back to "停止下载" (unless the button was pressed again since), so that the next
+// press sends "q" again. `press` is the press of the button that asked for the stop.
+void stop_download(std::uint64_t press);
 
 }  // namespace capture

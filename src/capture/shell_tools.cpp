@@ -67,10 +67,14 @@ std::optional<text::Text> start_tool(ShellTool tool, std::string_view line) {
   }
 }
 
-void stop_recorder() {
-  if (running_tool() != ShellTool::recorder || !shell_console().write_line(kStopLine)) return;
+bool stop_recorder() {
+  if (running_tool() != ShellTool::recorder || !shell_console().write_line(kStopLine)) return true;
   const Clock::time_point give_up = Clock::now() + kRecorderFinishTime;
-  while (running_tool() == ShellTool::recorder && Clock::now() < give_up) platform::sleep_ms(kPollMs);
+  while (running_tool() == ShellTool::recorder) {
+    if (Clock::now() >= give_up) return false;
+    platform::sleep_ms(kPollMs);
+  }
+  return true;
 }
 
 }  // namespace capture

@@ -36,7 +36,8 @@ inline constexpr std::chrono::seconds kRecorderFinishTime{10};
 
 // When the recorder runs, writes the stop line "q" and waits, kRecorderFinishTime at
 // most, until the recorder has ended and closed its file; with no recorder running it
-// writes nothing. Writer thread.
-void stop_recorder();
+// writes nothing. False when the recorder still runs after that time: it reads its keys
+// only between packets, so a stalled stream holds the stop up. Writer thread.
+[[nodiscard]] bool stop_recorder();
 
 }  // namespace capture

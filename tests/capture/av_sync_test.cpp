@@ -114,6 +114,24 @@ TEST(AvSync, ACancelWritesNothingAndAnUpperCaseNameIsRefused) {
   });
 }
 
+TEST(AvSync, AnOutputAlreadyThereIsNeverWrittenOver) {
+  test_support::running_main_window();
+  const tool_test::TemporaryFolder folder;
+  const fs::path input = folder.path() / "a.mp4";
+  const fs::path output = folder.path() / "a_声画同步.mp4";
+  std::ofstream(input) << "video";
+  std::ofstream(output) << "an earlier re-encode";
+  drive([&] {
+    const std::size_t shown_before = tool_test::monitor_text().size();
+    reencode(input);
+    tool_test::answer_message_box(text::gbk("声音画面同步处理后的文件已存在，请先把它移走或改名：\n") +
+                                  platform::utf8_to_gbk(output.string()));
+    ASSERT_TRUE(tool_test::shell_has_caught_up());
+    EXPECT_EQ(tool_test::monitor_text().find("Encode done!", shown_before), std::string::npos) << "no transcoder ran";
+  });
+  EXPECT_EQ(lines_of(output), std::vector<std::string>{"an earlier re-encode"});
+}
+
 TEST(AvSync, OneToolAtATimeInTheOneShell) {
   const platform::WindowHandle main = test_support::running_main_window();
   const tool_test::TemporaryFolder folder;

@@ -55,6 +55,7 @@ TEST_F(CommandLinesTest, ValuesReachTheProgramAsOneWordEachWhateverTheyHold) {
       "$(touch pwned) `touch pwned` \"quoted\" back\\slash 'single'",
       "/opt/INSTALL/OUTBOX/EXE/a.mp4",
       text::gbk("D:\\录像\\乗俓両 直播.mp4"),  // characters whose second byte is \ or `
+      text::gbk("D:\\€ 录像€.mp4"),             // the euro sign, one byte in code page 936
       "",
   };
   for (const auto& value : values) {
@@ -72,15 +73,15 @@ TEST_F(CommandLinesTest, LineBreaksAreRefused) {
   EXPECT_FALSE(capture::transcoder_line("/opt/kelvoh.exe", "a\n.mp4", "b.mp4").has_value());
 }
 
-// Whether every byte of 0x80 or above in `value` begins a well-formed double-byte GBK
+// Whether every byte above 0x80 in `value` begins a well-formed double-byte GBK
 // character (first byte 0x81 to 0xFE, second 0x40 to 0x7E or 0x80 to 0xFE), and it holds
-// no NUL and no line break.
+// no NUL and no line break. 0x80 alone is the euro sign.
 bool fits_a_command_line(const text::Text& value) {
   for (std::size_t i = 0; i < value.size(); ++i) {
     const auto byte = static_cast<unsigned char>(value[i]);
     if (byte == 0 || byte == '\n' || byte == '\r') return false;
-    if (byte < 0x80) continue;
-    if (byte == 0x80 || byte == 0xFF || i + 1 == value.size()) return false;
+    if (byte <= 0x80) continue;
+    if (byte == 0xFF || i + 1 == value.size()) return false;
     const auto second = static_cast<unsigned char>(value[++i]);
     if (second < 0x40 || second == 0x7F || second == 0xFF) return false;
   }
@@ -93,9 +94,9 @@ bool fits_a_command_line(const text::Text& value) {
 text::Text random_value(std::mt19937& random) {
   static const std::vector<text::Text> words = {
       "EXE", "IN", "OUT", "$(touch pwned)", "`touch pwned`", "${HOME}", "\\\"", "'", "; touch pwned #", "\\",
-      text::gbk("录像"), text::gbk("乗俓両"), "\x81\x7C", "\xFE\xFE", "\x81\x40", "\xA1\x80"};
+      text::gbk("录像"), text::gbk("乗俓両"), "\x81\x7C", "\xFE\xFE", "\x81\x40", "\xA1\x80", "\x80"};
   static const std::vector<text::Text> broken = {
-      "\x81\"", "\xB0$", "\xC4'", "\x81\x7F", "\x81\xFF", "\x80", "\xFF", std::string(1, '\0'), "\n", "\r",
+      "\x81\"", "\xB0$", "\xC4'", "\x81\x7F", "\x81\xFF", "\xFF", std::string(1, '\0'), "\n", "\r",
       "\xB0\x0A"};
   const int pieces = std::uniform_int_distribution<int>(0, 8)(random);
   text::Text value;

@@ -12,6 +12,7 @@
 #include "platform/encoding/charset.h"
 #include "platform/files/paths.h"
 #include "running_tool.h"
+#include "support/gui_inspection.h"
 #include "support/gui_session.h"
 #include "text/gbk_literal.h"
 #include "tool_helpers.h"
@@ -36,6 +37,18 @@ void set_video_address(const std::string& address) {
 void set_save_path(const fs::path& path) {
   platform::write_control_property(capture::main_window(), capture::kSavePathBox, ControlProperty::text,
                                    platform::utf8_to_gbk(path.string()));
+}
+
+// Types the path into the box as a user would, whatever characters it holds.
+void type_save_path(const fs::path& path) {
+  const platform::WindowHandle main = capture::main_window();
+  platform::write_control_property(main, capture::kSavePathBox, ControlProperty::text, "");
+  ASSERT_TRUE(platform::inspection::type_utf8_text(main, capture::kSavePathBox, path.string()));
+  // What the box shows, read as the program reads most texts: "?" for what GBK cannot hold.
+  ASSERT_TRUE(wait_for([&] {
+    return platform::read_control_property(main, capture::kSavePathBox, ControlProperty::text) ==
+           platform::utf8_to_gbk(path.string());
+  }));
 }
 
 std::size_t occurrences(const std::string& text, const std::string& sought) {
@@ -67,6 +80,7 @@ TEST(Recording, AStartThatWritesNoLineSaysWhyAndPutsTheCaptionBack) {
     std::string address;
     fs::path save_path;
     std::string message;  // empty: the recording starts
+    bool typed = false;   // typed into the box rather than set by the program
   } cases[] = {
       {"http://a.b/c.m3u", folder.path() / "1.mp4", "请输入正确的地址"},  // 16 bytes
       {"http://a.b/c.m3u8", folder.path() / "2.mp4", ""},                 // 17
@@ -76,12 +90,21 @@ TEST(Recording, AStartThatWritesNoLineSaysWhyAndPutsTheCaptionBack) {
       {"http://127.0.0.1/a\n.m3u8", folder.path() / "6.mp4", "保存路径或视频地址中含有换行符或无法识别的字符"},
       {"http://127.0.0.1/a.m3u8", folder.path() / "7\r.mp4", "保存路径或视频地址中含有换行符或无法识别的字符"},
       {"http://127.0.0.1/a.m3u8", taken, "文件已存在，请更改保存路径"},
+      // "ö" has no GBK form: read as "?", the path would name another file.
+      {"http://127.0.0.1/a.m3u8", folder.path() / "jörg.mp4", "文件路径中含有无法处理的字符", true},
+      {"http://127.0.0.1/a.m3u8", folder.path() / "jörg" / "8.mp4", "文件路径中含有无法处理的字符", true},
+      // The euro sign is one byte of code page 936, and one character on its way.
+      {"http://127.0.0.1/a.m3u8", folder.path() / "€ 录像.mp4", "", true},
   };
   drive([&] {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.address + " " + c.save_path.string());
       set_video_address(c.address);
-      set_save_path(c.save_path);
+      if (c.typed) {
+        type_save_path(c.save_path);
+      } else {
+        set_save_path(c.save_path);
+      }
       ASSERT_EQ(download_caption(), text::gbk("点击下载"));
       const std::size_t starts_before = starts_seen();
       const std::size_t stops_before = stops_seen();
@@ -103,6 +126,37 @@ TEST(Recording, AStartThatWritesNoLineSaysWhyAndPutsTheCaptionBack) {
     }
     EXPECT_EQ(content_of(taken), "an earlier recording") << "a file already there is left alone";
     EXPECT_EQ(monitor_text().find("not found"), std::string::npos) << monitor_text();
+  });
+  for (const auto& entry : fs::directory_iterator(folder.path())) {
+    EXPECT_EQ(entry.path().filename().string().find('?'), std::string::npos) << "no file of another name";
+  }
+}
+
+TEST(Recording, AStopThatDoesNotFinishIsToldAndTheNextPressStopsAgain) {
+  test_support::running_main_window();
+  const tool_test::TemporaryFolder folder;
+  // The stand-in takes no notice of the first "q", as the recorder does not on a stalled
+  // stream until its next packet.
+  drive([&] {
+    set_video_address("http://127.0.0.1/live/stalled.m3u8");
+    set_save_path(folder.path() / "a.mp4");
+    const std::size_t stops_before = stops_seen();
+    press_download();
+    ASSERT_TRUE(wait_for([] { return capture::running_tool() == capture::ShellTool::recorder; }));
+    press_download();
+    EXPECT_EQ(download_caption(), text::gbk("点击下载"));
+    // The stop waits its ten seconds for the recorder to finish its file.
+    ASSERT_TRUE(wait_for([] { return !platform::inspection::open_message_boxes().empty(); }, std::chrono::seconds(20)));
+    answer_message_box(text::gbk("录制程序还没有结束，录像文件尚未写完（直播流可能卡住了）。请稍后再点击“停止下载”。"));
+    EXPECT_TRUE(wait_for([] { return download_caption() == text::gbk("停止下载"); }));
+    EXPECT_EQ(capture::running_tool(), capture::ShellTool::recorder);
+    EXPECT_EQ(stops_seen(), stops_before);
+
+    press_download();
+    EXPECT_TRUE(wait_for([&] { return stops_seen() == stops_before + 1; }));
+    EXPECT_EQ(download_caption(), text::gbk("点击下载"));
+    ASSERT_TRUE(tool_test::shell_has_caught_up());
+    EXPECT_EQ(capture::running_tool(), capture::ShellTool::none);
   });
 }
 

@@ -131,7 +131,11 @@ bool select_menu_item(WindowHandle window, std::string_view menu, std::string_vi
 }
 
 bool type_text(WindowHandle window, std::string_view control, std::string_view text) {
-  const std::string utf8 = gui_internal::to_toolkit(text);
+  return type_utf8_text(window, control, gui_internal::to_toolkit(text));
+}
+
+bool type_utf8_text(WindowHandle window, std::string_view control, std::string_view text) {
+  const std::string utf8(text);
   return on_ui<bool>([&] {
     const ControlRecord* record = gui_internal::find_control(window, control);
     if (record == nullptr || !reachable(record->inner)) return false;

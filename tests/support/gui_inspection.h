@@ -37,6 +37,8 @@ namespace platform::inspection {
 [[nodiscard]] bool select_menu_item(WindowHandle window, std::string_view menu, std::string_view item);
 // Types text at the caret of an edit box, as the keyboard would.
 [[nodiscard]] bool type_text(WindowHandle window, std::string_view control, std::string_view text);
+// The same for UTF-8 text, which may hold characters that GBK cannot hold.
+[[nodiscard]] bool type_utf8_text(WindowHandle window, std::string_view control, std::string_view utf8);
 
 struct MessageBoxView {
   std::uint64_t id = 0;

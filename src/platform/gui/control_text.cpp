@@ -1,5 +1,6 @@
 #include "platform/gui/control_text.h"
 
+#include "platform/encoding/charset.h"
 #include "platform/gui/text.h"
 
 namespace platform::gui_internal {
@@ -10,7 +11,22 @@ std::string text_view_text(GtkTextView* view) {
   GtkTextIter start;
   GtkTextIter end;
   gtk_text_buffer_get_bounds(buffer, &start, &end);
-  return from_toolkit(OwnedGText(gtk_text_buffer_get_text(buffer, &start, &end, TRUE)).get());
+  const OwnedGText text(gtk_text_buffer_get_text(buffer, &start, &end, TRUE));
+  return text ? std::string(text.get()) : std::string();
+}
+
+// The control's text or caption as the toolkit holds it (UTF-8).
+std::string toolkit_text(const ControlRecord& record) {
+  const auto owned = [](const char* text) { return text == nullptr ? std::string() : std::string(text); };
+  switch (record.control.kind) {
+    case ControlKind::transparent_label: return owned(gtk_label_get_text(GTK_LABEL(record.inner)));
+    case ControlKind::edit_line: return owned(gtk_entry_get_text(GTK_ENTRY(record.inner)));
+    case ControlKind::edit_multiline: return text_view_text(GTK_TEXT_VIEW(record.inner));
+    case ControlKind::button: return owned(gtk_button_get_label(GTK_BUTTON(record.inner)));
+    case ControlKind::shape_box:
+    case ControlKind::web_browser: return {};
+  }
+  return {};
 }
 
 void append_to_text_view(GtkTextView* view, std::string_view utf8) {
@@ -43,15 +59,14 @@ bool has_property(ControlKind kind, ControlProperty property) {
 }
 
 std::string control_text(const ControlRecord& record) {
-  switch (record.control.kind) {
-    case ControlKind::transparent_label: return from_toolkit(gtk_label_get_text(GTK_LABEL(record.inner)));
-    case ControlKind::edit_line: return from_toolkit(gtk_entry_get_text(GTK_ENTRY(record.inner)));
-    case ControlKind::edit_multiline: return text_view_text(GTK_TEXT_VIEW(record.inner)) + record.held_lead_byte;
-    case ControlKind::button: return from_toolkit(gtk_button_get_label(GTK_BUTTON(record.inner)));
-    case ControlKind::shape_box:
-    case ControlKind::web_browser: return {};
-  }
-  return {};
+  // A multi-line box's held lead byte is the start of a character still to come.
+  return from_toolkit(toolkit_text(record).c_str()) + record.held_lead_byte;
+}
+
+std::optional<std::string> control_text_exactly(const ControlRecord& record) {
+  std::optional<std::string> text = utf8_to_gbk_exactly(toolkit_text(record));
+  if (text) *text += record.held_lead_byte;
+  return text;
 }
 
 void set_control_text(ControlRecord& record, std::string_view gbk) {

@@ -1,6 +1,7 @@
 #pragma once
 // A control's shown text, whatever its kind. Inside the runtime only; UI thread.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,8 @@ namespace platform::gui_internal {
 
 // The control's text or caption as GBK; empty for a control that shows none.
 [[nodiscard]] std::string control_text(const ControlRecord& record);
+// The same, none when it holds a character that GBK cannot hold.
+[[nodiscard]] std::optional<std::string> control_text_exactly(const ControlRecord& record);
 void set_control_text(ControlRecord& record, std::string_view gbk);
 
 // Appends at the end of a multi-line box, moving the caret there and scrolling to it.

@@ -18,6 +18,18 @@ std::string read_control_property(WindowHandle window, std::string_view control,
   return value;
 }
 
+std::optional<std::string> read_control_property_exactly(WindowHandle window, std::string_view control,
+                                                         ControlProperty property) {
+  std::optional<std::string> value = std::string();
+  run_on_ui_thread([&] {
+    const gui_internal::ControlRecord* record = gui_internal::find_control(window, control);
+    if (record != nullptr && gui_internal::has_property(record->control.kind, property)) {
+      value = gui_internal::control_text_exactly(*record);
+    }
+  });
+  return value;
+}
+
 void write_control_property(WindowHandle window, std::string_view control, ControlProperty property,
                             std::string_view value) {
   run_on_ui_thread([&] {

@@ -124,6 +124,10 @@ void destroy_window(WindowHandle window);
 enum class ControlProperty { text, caption };
 
 [[nodiscard]] std::string read_control_property(WindowHandle window, std::string_view control, ControlProperty property);
+// The same for a text that must name exactly what the user typed (a path): none when it
+// holds a character that GBK cannot hold, where read_control_property gives a "?".
+[[nodiscard]] std::optional<std::string> read_control_property_exactly(WindowHandle window, std::string_view control,
+                                                                       ControlProperty property);
 void write_control_property(WindowHandle window, std::string_view control, ControlProperty property,
                             std::string_view value);
 
