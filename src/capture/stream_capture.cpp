@@ -31,8 +31,10 @@ void on_parse_clicked() {
     return;
   }
   // Cut out of the page's UTF-8; the label, like every text of the program, holds GBK.
+  // A character that GBK cannot hold goes in as the browser would request it, so that
+  // the address still names the page's stream.
   platform::write_control_property(main_window(), kVideoAddressLabel, ControlProperty::caption,
-                                   platform::utf8_to_gbk(address));
+                                   platform::utf8_to_gbk_percent_encoding(address));
 }
 
 void on_address_double_clicked() {

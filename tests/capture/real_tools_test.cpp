@@ -1,7 +1,8 @@
 // The main road with the real tools: ffmpeg as the recorder records a live HLS stream
 // served from a loopback server until "停止下载", and HandBrakeCLI as the transcoder
 // re-encodes the recording through the menu item. This test program's folder holds
-// kelvo.exe and kelvoh.exe as links to them; without the tools the test is skipped.
+// kelvo.exe and kelvoh.exe as links to them; without the tools the test is skipped. A
+// playlist whose name GBK cannot hold is recorded from the address cut out of its page.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "support/gui_inspection.h"
 #include "support/gui_session.h"
 #include "support/live_stream.h"
+#include "support/loopback_http_server.h"
 #include "support/media_files.h"
 #include "text/gbk_literal.h"
 #include "tool_helpers.h"
@@ -78,6 +80,47 @@ TEST(RealTools, RecordsALiveStreamUntilStoppedAndReencodesTheRecording) {
     EXPECT_NE(reencoded.find("codec_type=audio"), std::string::npos) << reencoded;
     EXPECT_GT(test_support::media_duration(reencoded), 1.0) << reencoded;
   });
+}
+
+TEST(RealTools, AnAddressCutOutOfThePageRecordsThoughGbkCannotHoldItsName) {
+  if (!platform::path_exists(platform::program_directory() + "/kelvo.exe")) GTEST_SKIP() << "ffmpeg is not installed";
+  const platform::WindowHandle main = test_support::running_main_window();
+  const tool_test::TemporaryFolder folder;
+  fs::create_directories(folder.path() / "hls");
+  ASSERT_TRUE(test_support::make_live_segments(FFMPEG_PATH, folder.path() / "hls"));
+  test_support::LoopbackHttpServer server;
+  ASSERT_NE(server.port(), 0);
+  // Served where a request for ".../live/jörg.m3u8" goes; the page names it as its author
+  // wrote it, with the "ö" itself.
+  const test_support::LiveStream stream(server, folder.path() / "hls", "/live/j%C3%B6rg.m3u8");
+  test_support::HttpResponse page;
+  page.body = "<html><body><p>" + server.url("/live/jörg.m3u8") + "</p><script>fetch('/ready');</script></body></html>";
+  server.serve("/room.html", page);
+  const fs::path recording = folder.path() / "room.mp4";
+
+  test_support::drive([&] {
+    platform::write_control_property(main, capture::kAddressBox, ControlProperty::text, "");
+    ASSERT_TRUE(inspection::type_text(main, capture::kAddressBox, server.url("/room.html")));
+    ASSERT_TRUE(inspection::click(main, capture::kVisitButton));
+    ASSERT_TRUE(wait_for([&] { return server.request_count("/ready") > 0; }, 20s));
+    ASSERT_TRUE(inspection::click(main, capture::kParseButton));
+    ASSERT_TRUE(wait_for([&] {
+      return platform::read_control_property(main, capture::kVideoAddressLabel, ControlProperty::caption) ==
+             stream.playlist_url();
+    })) << platform::read_control_property(main, capture::kVideoAddressLabel, ControlProperty::caption);
+
+    platform::write_control_property(main, capture::kSavePathBox, ControlProperty::text,
+                                     platform::utf8_to_gbk(recording.string()));
+    ASSERT_TRUE(inspection::click(main, capture::kDownloadButton));
+    ASSERT_TRUE(wait_for([&] { return fs::exists(recording) && fs::file_size(recording) > 16 * 1024; }, 30s))
+        << tool_test::monitor_text();
+    ASSERT_TRUE(inspection::click(main, capture::kDownloadButton));
+    ASSERT_TRUE(tool_test::wait_for_monitor("[q] command received.", 30s)) << tool_test::monitor_text();
+    ASSERT_TRUE(tool_test::shell_has_caught_up(30s)) << tool_test::monitor_text();
+  });
+  const std::string recorded = test_support::probe_media(FFPROBE_PATH, recording);
+  EXPECT_NE(recorded.find("codec_type=video"), std::string::npos) << recorded;
+  EXPECT_GT(test_support::media_duration(recorded), 1.0) << recorded;
 }
 
 }  // namespace

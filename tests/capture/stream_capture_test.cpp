@@ -171,6 +171,8 @@ TEST_F(StreamCapture, ParsingCutsTheAddressOutOfThePageHtml) {
       {"no http before .m3u8", "<p>x.m3u8 then http://y/</p>", ""},
       // Cut out of the page's UTF-8, shown as the program's GBK.
       {"a Chinese path", "<p>http://x/\xE7\x9B\xB4\xE6\x92\xAD.m3u8</p>", text::gbk("http://x/直播.m3u8")},
+      // GBK has no "ö": written as the browser requests it, the address names the same file.
+      {"a path that GBK cannot hold", "<p>http://x/live/j\xC3\xB6rg.m3u8</p>", "http://x/live/j%C3%B6rg.m3u8"},
   };
   int page = 0;
   for (const Case& c : cases) {

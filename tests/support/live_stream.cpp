@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace test_support {
 namespace {
@@ -21,14 +22,16 @@ bool make_live_segments(const std::string& ffmpeg, const std::filesystem::path& 
   return std::system(command.c_str()) == 0;
 }
 
-LiveStream::LiveStream(LoopbackHttpServer& server, const std::filesystem::path& segments) : server_(server) {
+LiveStream::LiveStream(LoopbackHttpServer& server, const std::filesystem::path& segments, std::string playlist_path)
+    : server_(server), playlist_path_(std::move(playlist_path)) {
+  const std::string folder = playlist_path_.substr(0, playlist_path_.rfind('/') + 1);
   for (int i = 0; i < kSegments; ++i) {
     const std::string name = "seg" + std::to_string(i) + ".ts";
     std::ifstream in(segments / name, std::ios::binary);
     HttpResponse segment;
     segment.content_type = "video/mp2t";
     segment.body.assign(std::istreambuf_iterator<char>(in), {});
-    server_.serve("/" + name, std::move(segment));
+    server_.serve(folder + name, std::move(segment));
   }
   publish(3);
   publisher_ = std::thread([this] {
@@ -49,7 +52,7 @@ void LiveStream::publish(int last) {
   playlist.content_type = "application/vnd.apple.mpegurl";
   playlist.body = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n";
   for (int i = 0; i <= last; ++i) playlist.body += "#EXTINF:1.000000,\nseg" + std::to_string(i) + ".ts\n";
-  server_.serve(kPlaylistPath, std::move(playlist));
+  server_.serve(playlist_path_, std::move(playlist));
 }
 
 }  // namespace test_support

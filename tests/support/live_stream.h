@@ -19,20 +19,22 @@ namespace test_support {
 
 class LiveStream {
  public:
-  // Serves the segments in `segments` and starts publishing them.
-  LiveStream(LoopbackHttpServer& server, const std::filesystem::path& segments);
+  // Serves the segments in `segments` and starts publishing them: the playlist at
+  // `playlist_path` (a request target, percent-encoded where need be), the segments
+  // beside it.
+  LiveStream(LoopbackHttpServer& server, const std::filesystem::path& segments,
+             std::string playlist_path = "/stream.m3u8");
   ~LiveStream();
   LiveStream(const LiveStream&) = delete;
   LiveStream& operator=(const LiveStream&) = delete;
 
-  [[nodiscard]] std::string playlist_url() const { return server_.url(kPlaylistPath); }
+  [[nodiscard]] std::string playlist_url() const { return server_.url(playlist_path_); }
 
  private:
-  static constexpr const char* kPlaylistPath = "/stream.m3u8";
-
   void publish(int last);
 
   LoopbackHttpServer& server_;
+  const std::string playlist_path_;
   std::atomic<bool> stopping_{false};
   std::thread publisher_;
 };

@@ -2,10 +2,13 @@
 
 #include "platform/encoding/gbk_converter.h"
 
+#include <unicode/uset.h>
 #include <unicode/ustring.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 namespace platform {
 namespace {
@@ -49,6 +52,24 @@ bool convert_in_pieces(std::basic_string_view<In> input, std::basic_string<Out>&
     if (U_FAILURE(status)) return false;
     if (flush) return true;
   }
+}
+
+struct SetCloser {
+  void operator()(USet* set) const { uset_close(set); }
+};
+
+// The characters that GBK holds and gives back unchanged; built once, then only read.
+const USet* gbk_characters() {
+  static const std::unique_ptr<USet, SetCloser> characters = [] {
+    std::unique_ptr<USet, SetCloser> made(uset_openEmpty());
+    UErrorCode status = U_ZERO_ERROR;
+    if (const ConverterPtr converter = charset_internal::open_gbk_converter()) {
+      ucnv_getUnicodeSet(converter.get(), made.get(), UCNV_ROUNDTRIP_SET, &status);
+    }
+    uset_freeze(made.get());
+    return made;
+  }();
+  return characters.get();
 }
 
 }  // namespace
@@ -135,6 +156,30 @@ std::optional<std::string> utf8_to_gbk_exactly(std::string_view utf8) {
   std::string gbk = utf8_to_gbk(utf8);
   if (gbk_to_utf8(gbk) != utf8) return std::nullopt;
   return gbk;
+}
+
+std::string utf8_to_gbk_percent_encoding(std::string_view utf8) {
+  constexpr char kHexDigits[] = "0123456789ABCDEF";
+  const USet* held = gbk_characters();
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
+  const auto length = static_cast<std::int64_t>(utf8.size());
+  std::string holdable;
+  holdable.reserve(utf8.size());
+  for (std::int64_t i = 0; i < length;) {
+    const std::int64_t start = i;
+    UChar32 c;
+    U8_NEXT(bytes, i, length, c);
+    if (c >= 0 && uset_contains(held, c)) {
+      holdable.append(utf8.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+      continue;
+    }
+    for (std::int64_t k = start; k < i; ++k) {
+      holdable += '%';
+      holdable += kHexDigits[bytes[k] >> 4];
+      holdable += kHexDigits[bytes[k] & 0x0F];
+    }
+  }
+  return utf8_to_gbk(holdable);
 }
 
 std::optional<std::string> decode_to_gbk(std::span<const std::uint8_t> bytes, std::string_view charset_name) {

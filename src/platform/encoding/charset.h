@@ -23,6 +23,12 @@ namespace platform {
 // exactly what they named (a file path), where a "?" would name something else.
 [[nodiscard]] std::optional<std::string> utf8_to_gbk_exactly(std::string_view utf8);
 
+// The GBK form of `utf8` for an address: each character that GBK cannot hold, and each
+// byte that is no part of a well-formed UTF-8 character, is written as the percent-
+// encoded bytes of its UTF-8 form ("ö" becomes "%C3%B6"), as a browser writes such a
+// character into a request's address, so that the address keeps naming the same thing.
+[[nodiscard]] std::string utf8_to_gbk_percent_encoding(std::string_view utf8);
+
 // Decodes bytes in the character set that a document names (for example "utf-8",
 // "big5", "iso-8859-1") straight into GBK, every byte of them, NUL bytes included.
 // Names are matched as the converter library knows them, without regard to case. Empty

@@ -1,4 +1,5 @@
-// Converting a text that must come through whole, such as a file path from the toolkit.
+// Converting a text that must come through whole, such as a file path from the toolkit,
+// or that must keep naming the same thing, such as an address.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,24 @@ TEST(CharsetExactly, ConvertsWhatGbkHoldsAndRefusesWhatItDoesNot) {
       EXPECT_EQ(*gbk, platform::utf8_to_gbk(c.utf8));
       EXPECT_EQ(platform::gbk_to_utf8(*gbk), c.utf8);
     }
+  }
+}
+
+TEST(CharsetPercentEncoding, WritesWhatGbkCannotHoldAsTheBytesOfItsUtf8Form) {
+  const struct {
+    std::string utf8;
+    std::string gbk;
+  } cases[] = {
+      {"", ""},
+      {"http://127.0.0.1:8080/live/a.m3u8?t=1&x=%41", "http://127.0.0.1:8080/live/a.m3u8?t=1&x=%41"},
+      {"http://h/live/jörg.m3u8", "http://h/live/j%C3%B6rg.m3u8"},
+      {"http://h/直播/€.m3u8", "http://h/\xD6\xB1\xB2\xA5/\x80.m3u8"},  // GBK holds both
+      {"http://h/\xF0\x9F\x98\x80/ö", "http://h/%F0%9F%98%80/%C3%B6"},   // an emoji, then "ö"
+      {"http://h/\xFF\xC3.m3u8", "http://h/%FF%C3.m3u8"},                // no part of any character
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    EXPECT_EQ(platform::utf8_to_gbk_percent_encoding(c.utf8), c.gbk);
   }
 }
 
