@@ -29,6 +29,14 @@ long status_code(std::string_view status_line) {
   return code;
 }
 
+// A body that came short of the room made for it (a length that the server made up, a
+// transfer cut off) gives back what it did not fill before the caller keeps it. Only
+// when more is free than used: the copy then costs less than it frees, so a body that
+// filled its room, or grew by doubling for want of a length, keeps its one buffer.
+void give_back_unused_room(std::vector<std::uint8_t>& body) {
+  if (body.capacity() - body.size() > body.size()) body.shrink_to_fit();
+}
+
 // The number of a Content-Length value, or -1 when it is not one.
 std::int64_t content_length(std::string_view value) {
   const std::size_t start = value.find_first_not_of(" \t");
@@ -88,6 +96,7 @@ HttpRead Exchange::read(std::vector<std::uint8_t>& body) {
   drive_until([&body, before] { return body.size() > before; });
   reading_ = nullptr;
   if (body.size() > before) return HttpRead::block;
+  give_back_unused_room(body);
   return result_ == CURLE_OK ? HttpRead::end : HttpRead::failed;
 }
 

@@ -32,7 +32,9 @@ class Exchange {
   // Waits for the final response's headers.
   [[nodiscard]] bool receive();
   // Appends the next bytes of the body: libcurl's blocks go straight into `body`, and
-  // when the response announces its length, room for all of it is made once.
+  // when the response announces its length, room for all of it is made once. Once the
+  // body is complete or has failed, the room it did not fill is given back when that
+  // is more than it holds.
   [[nodiscard]] HttpRead read(std::vector<std::uint8_t>& body);
   [[nodiscard]] std::optional<std::string> headers() const;
 
