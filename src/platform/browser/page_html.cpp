@@ -19,18 +19,25 @@ constexpr const char* kScript =
 constexpr const char* kScriptWorld = "livecap-page-html";
 
 // One evaluation in flight. The engine calls back exactly once, also after a cancel, and
-// that callback frees it; the time-out only cancels and answers early.
+// that callback frees it; the time-out only cancels and answers early. Whichever answers
+// first is the only answer: the engine's late callback finds the completion gone.
 struct PendingHtml {
   std::function<void(std::string)> complete;
   webkit::ObjectRef<GCancellable> cancellable = webkit::ObjectRef<GCancellable>::adopt(g_cancellable_new());
   guint timeout = 0;
+
+  void answer(std::string html) {
+    if (!complete) return;
+    const std::function<void(std::string)> once = std::exchange(complete, nullptr);
+    once(std::move(html));
+  }
 };
 
 gboolean on_timeout(gpointer data) {
   auto* pending = static_cast<PendingHtml*>(data);
   pending->timeout = 0;
   g_cancellable_cancel(pending->cancellable.get());
-  pending->complete({});
+  pending->answer({});
   return G_SOURCE_REMOVE;
 }
 
@@ -47,7 +54,7 @@ void on_evaluated(GObject* source, GAsyncResult* result, gpointer data) {
     const std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(value.get()), g_free);
     if (text) html = text.get();
   }
-  pending->complete(std::move(html));
+  pending->answer(std::move(html));
 }
 
 }  // namespace
