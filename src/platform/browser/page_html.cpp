@@ -8,6 +8,7 @@
 
 #include "platform/browser/view.h"
 #include "platform/browser/view_impl.h"
+#include "platform/callbacks/exception_barrier.h"
 #include "platform/event_loop/ui_thread.h"
 
 namespace platform {
@@ -26,12 +27,27 @@ struct PendingHtml {
   webkit::ObjectRef<GCancellable> cancellable = webkit::ObjectRef<GCancellable>::adopt(g_cancellable_new());
   guint timeout = 0;
 
-  void answer(std::string html) {
+  // Called from the engine's callbacks: a completion that throws ends there.
+  void answer(std::string html) noexcept {
     if (!complete) return;
     const std::function<void(std::string)> once = std::exchange(complete, nullptr);
-    once(std::move(html));
+    ran_without_exception([&] { once(std::move(html)); });
   }
 };
+
+// The string that the evaluation gave, or the empty text.
+std::string evaluated_html(GObject* source, GAsyncResult* result) {
+  GError* error = nullptr;
+  const auto value = webkit::ObjectRef<JSCValue>::adopt(
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error));
+  if (error) {
+    g_error_free(error);
+    return {};
+  }
+  if (!value || !jsc_value_is_string(value.get())) return {};
+  const std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(value.get()), g_free);
+  return text ? std::string(text.get()) : std::string();
+}
 
 gboolean on_timeout(gpointer data) {
   auto* pending = static_cast<PendingHtml*>(data);
@@ -44,16 +60,9 @@ gboolean on_timeout(gpointer data) {
 void on_evaluated(GObject* source, GAsyncResult* result, gpointer data) {
   const std::unique_ptr<PendingHtml> pending(static_cast<PendingHtml*>(data));
   if (pending->timeout != 0) g_source_remove(pending->timeout);
+  // HTML that cannot be copied out answers as no HTML, so the caller is not left waiting.
   std::string html;
-  GError* error = nullptr;
-  const auto value = webkit::ObjectRef<JSCValue>::adopt(
-      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error));
-  if (error) {
-    g_error_free(error);
-  } else if (value && jsc_value_is_string(value.get())) {
-    const std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(value.get()), g_free);
-    if (text) html = text.get();
-  }
+  ran_without_exception([&] { html = evaluated_html(source, result); });
   pending->answer(std::move(html));
 }
 
