@@ -99,6 +99,19 @@ TEST(HttpResponse, ReadFailureKeepsTheBlocksAndTheStatusText) {
   EXPECT_EQ(params.returned_cookies, "s=1");
 }
 
+// The room set aside for an announced 1 GiB would stay with every such response that
+// a caller keeps.
+TEST(HttpResponse, BodyHoldsNoRoomThatAFalseLengthAnnounced) {
+  HttpTestServer server([](const SeenRequest&, ServerConnection& c) {
+    c.write("HTTP/1.1 200 OK\r\nContent-Length: 1073741824\r\n\r\nhello");
+    c.close();
+  });
+  HttpRequestParams params;
+  EXPECT_EQ(http_request(server.url(), params), "hello");
+  EXPECT_EQ(params.response_bytes, bytes_of("hello"));
+  EXPECT_LT(params.response_bytes.capacity(), 4096u);
+}
+
 TEST(HttpResponse, BodyWithNulBytesAndEmptyBody) {
   const std::string body("before\0after", 12);
   HttpTestServer server(answering("HTTP/1.1 200 OK", {}, body));

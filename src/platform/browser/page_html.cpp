@@ -8,6 +8,7 @@
 
 #include "platform/browser/view.h"
 #include "platform/browser/view_impl.h"
+#include "platform/callbacks/exception_barrier.h"
 #include "platform/event_loop/ui_thread.h"
 
 namespace platform {
@@ -19,35 +20,50 @@ constexpr const char* kScript =
 constexpr const char* kScriptWorld = "livecap-page-html";
 
 // One evaluation in flight. The engine calls back exactly once, also after a cancel, and
-// that callback frees it; the time-out only cancels and answers early.
+// that callback frees it; the time-out only cancels and answers early. Whichever answers
+// first is the only answer: the engine's late callback finds the completion gone.
 struct PendingHtml {
   std::function<void(std::string)> complete;
   webkit::ObjectRef<GCancellable> cancellable = webkit::ObjectRef<GCancellable>::adopt(g_cancellable_new());
   guint timeout = 0;
+
+  // Called from the engine's callbacks: a completion that throws ends there.
+  void answer(std::string html) noexcept {
+    if (!complete) return;
+    const std::function<void(std::string)> once = std::exchange(complete, nullptr);
+    ran_without_exception([&] { once(std::move(html)); });
+  }
 };
+
+// The string that the evaluation gave, or the empty text.
+std::string evaluated_html(GObject* source, GAsyncResult* result) {
+  GError* error = nullptr;
+  const auto value = webkit::ObjectRef<JSCValue>::adopt(
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error));
+  if (error) {
+    g_error_free(error);
+    return {};
+  }
+  if (!value || !jsc_value_is_string(value.get())) return {};
+  const std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(value.get()), g_free);
+  return text ? std::string(text.get()) : std::string();
+}
 
 gboolean on_timeout(gpointer data) {
   auto* pending = static_cast<PendingHtml*>(data);
   pending->timeout = 0;
   g_cancellable_cancel(pending->cancellable.get());
-  pending->complete({});
+  pending->answer({});
   return G_SOURCE_REMOVE;
 }
 
 void on_evaluated(GObject* source, GAsyncResult* result, gpointer data) {
   const std::unique_ptr<PendingHtml> pending(static_cast<PendingHtml*>(data));
   if (pending->timeout != 0) g_source_remove(pending->timeout);
+  // HTML that cannot be copied out answers as no HTML, so the caller is not left waiting.
   std::string html;
-  GError* error = nullptr;
-  const auto value = webkit::ObjectRef<JSCValue>::adopt(
-      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error));
-  if (error) {
-    g_error_free(error);
-  } else if (value && jsc_value_is_string(value.get())) {
-    const std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(value.get()), g_free);
-    if (text) html = text.get();
-  }
-  pending->complete(std::move(html));
+  ran_without_exception([&] { html = evaluated_html(source, result); });
+  pending->answer(std::move(html));
 }
 
 }  // namespace

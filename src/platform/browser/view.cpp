@@ -6,6 +6,7 @@
 #include "platform/browser/engine.h"
 #include "platform/browser/view_gtk.h"
 #include "platform/browser/view_impl.h"
+#include "platform/callbacks/exception_barrier.h"
 #include "platform/encoding/charset.h"
 #include "platform/event_loop/ui_thread.h"
 
@@ -20,21 +21,22 @@ std::vector<BrowserView::Impl*>& live_views() {
 }
 BrowserJob last_job = 0;
 
+// The engine's signals run the view's handlers; one that throws ends with its signal.
 void on_resource_load_started(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest* request,
                               gpointer data) {
-  static_cast<BrowserView::Impl*>(data)->request_started(resource, request);
+  ran_without_exception([&] { static_cast<BrowserView::Impl*>(data)->request_started(resource, request); });
 }
 
 // The engine emits "failed" and then "finished" for a request that fails; the failure
 // handler drops the request first, so "finished" finds nothing to report.
 void on_resource_finished(WebKitWebResource*, gpointer data) {
   const auto* request = static_cast<BrowserView::Impl::Request*>(data);
-  request->owner->request_finished(request->job);
+  ran_without_exception([request] { request->owner->request_finished(request->job); });
 }
 
 void on_resource_failed(WebKitWebResource*, GError*, gpointer data) {
   const auto* request = static_cast<BrowserView::Impl::Request*>(data);
-  request->owner->request_failed(request->job);
+  ran_without_exception([request] { request->owner->request_failed(request->job); });
 }
 
 }  // namespace

@@ -11,8 +11,7 @@ namespace {
 std::atomic<std::thread::id> ui_thread_id{};
 
 gboolean run_posted(gpointer data) {
-  auto* work = static_cast<std::function<void()>*>(data);
-  (*work)();
+  ran_without_exception(*static_cast<std::function<void()>*>(data));
   return G_SOURCE_REMOVE;
 }
 
@@ -44,8 +43,11 @@ void run_on_ui_thread(const std::function<void()>& work) {
   std::promise<void> done;
   std::future<void> finished = done.get_future();
   post_to_ui_thread([&work, &done] {
-    work();
-    done.set_value();
+    if (const std::exception_ptr error = exception_from(work)) {
+      done.set_exception(error);
+    } else {
+      done.set_value();
+    }
   });
   finished.get();
 }

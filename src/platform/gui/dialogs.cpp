@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 
+#include "platform/callbacks/exception_barrier.h"
+
 namespace platform::gui_internal {
 namespace {
 
@@ -24,7 +26,7 @@ std::uint64_t next_dialog_id = 1;
 void answer(DialogState& state, GtkWidget* dialog, int response) {
   if (state.answered) return;
   state.answered = true;
-  state.on_response(dialog, response);
+  ran_without_exception([&] { state.on_response(dialog, response); });
 }
 
 void on_response(GtkDialog* dialog, gint response, gpointer data) {

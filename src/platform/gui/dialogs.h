@@ -49,7 +49,7 @@ void close_dialogs_over(GtkWidget* window);
 
 // Runs the dialog that `build` makes on the UI thread and gives the result that
 // `answer` reads from it when it is answered (`answer` runs on the UI thread while the
-// dialog still exists).
+// dialog still exists). What `build` or `answer` throws is thrown to the caller.
 template <typename T>
 T run_dialog(std::function<GtkWidget*()> build, DialogDescription description,
              std::function<T(GtkWidget* dialog, int response)> answer) {
@@ -57,9 +57,11 @@ T run_dialog(std::function<GtkWidget*()> build, DialogDescription description,
   std::optional<ModalScope> scope;
   if (modal) scope.emplace();
   return await_on_ui_thread<T>([build = std::move(build), description = std::move(description),
-                                answer = std::move(answer), modal](std::function<void(T)> complete) {
+                                answer = std::move(answer), modal](Completion<T> complete) {
     show_dialog(build(), description, modal, [answer, complete](GtkWidget* dialog, int response) {
-      complete(answer(dialog, response));
+      if (const std::exception_ptr error = exception_from([&] { complete(answer(dialog, response)); })) {
+        complete.fail(error);
+      }
     });
   });
 }

@@ -3,13 +3,15 @@
 #include <chrono>
 #include <system_error>
 
+#include "platform/callbacks/exception_barrier.h"
 #include "platform/gui/runtime.h"
 
 namespace platform {
 
 bool start_thread(std::function<void()> routine, ThreadHandle* handle) {
   try {
-    std::thread thread(std::move(routine));
+    // A routine that throws ends its own thread, not the program.
+    std::thread thread([routine = std::move(routine)] { ran_without_exception(routine); });
     if (handle != nullptr) *handle = thread.get_id();
     thread.detach();
     return true;

@@ -2,25 +2,19 @@
 
 #include "platform/gui/browser_slot.h"
 #include "platform/gui/control_text.h"
+#include "platform/gui/events.h"
 #include "platform/gui/style.h"
 
 namespace platform::gui_internal {
 namespace {
 
-// A handler may destroy what raised it, so it runs from a copy.
-void raise(const EventHandler& handler) {
-  if (!handler) return;
-  const EventHandler copy = handler;
-  copy();
-}
-
 void on_button_clicked(GtkButton* /*button*/, gpointer data) {
-  raise(static_cast<ControlRecord*>(data)->control.on_clicked);
+  raise_event(static_cast<ControlRecord*>(data)->control.on_clicked);
 }
 
 gboolean on_label_pressed(GtkWidget* /*widget*/, GdkEventButton* event, gpointer data) {
   if (event->type == GDK_2BUTTON_PRESS && event->button == GDK_BUTTON_PRIMARY) {
-    raise(static_cast<ControlRecord*>(data)->control.on_double_clicked);
+    raise_event(static_cast<ControlRecord*>(data)->control.on_double_clicked);
     return TRUE;
   }
   return FALSE;

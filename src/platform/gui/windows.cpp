@@ -4,6 +4,7 @@
 
 #include "platform/event_loop/ui_thread.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/events.h"
 #include "platform/gui/registry.h"
 #include "platform/gui/runtime.h"
 #include "platform/gui/style.h"
@@ -18,8 +19,7 @@ using gui_internal::MenuItemRecord;
 using gui_internal::WindowRecord;
 
 void on_menu_item_activated(GtkMenuItem* /*item*/, gpointer data) {
-  const EventHandler handler = static_cast<MenuItemRecord*>(data)->on_selected;
-  if (handler) handler();
+  gui_internal::raise_event(static_cast<MenuItemRecord*>(data)->on_selected);
 }
 
 GtkWidget* build_menu_bar(WindowRecord& record) {
@@ -55,10 +55,9 @@ void on_window_destroy(GtkWidget* widget, gpointer data) {
     // finish what the window started; nothing in it can be clicked meanwhile, and no
     // dialog over it can be answered any more.
     record->closing = true;
-    gui_internal::close_dialogs_over(widget);
+    ran_without_exception([widget] { gui_internal::close_dialogs_over(widget); });
     gtk_widget_hide(widget);
-    const EventHandler handler = record->window.on_destroying;
-    if (handler) handler();
+    gui_internal::raise_event(record->window.on_destroying);
   }
 }
 
@@ -106,10 +105,7 @@ WindowHandle load_on_ui_thread(const WindowTemplate& window, WindowHandle owner,
   g_signal_connect(record.widget, "destroy", G_CALLBACK(on_window_destroy), GSIZE_TO_POINTER(record.id));
   g_object_weak_ref(G_OBJECT(record.widget), on_window_disposed, GSIZE_TO_POINTER(record.id));
 
-  if (window.on_created) {
-    const EventHandler created = window.on_created;
-    created();
-  }
+  gui_internal::raise_event(window.on_created);
   // The created handler may have destroyed the window, or run a modal loop in which it
   // went: only a window that is still there is shown.
   WindowRecord* still_there = gui_internal::find_window(handle);

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <new>
 
+#include "platform/callbacks/exception_barrier.h"
+
 namespace platform::http {
 namespace {
 
@@ -27,6 +29,14 @@ long status_code(std::string_view status_line) {
   long code = 0;
   std::from_chars(status_line.data() + space + 1, status_line.data() + status_line.size(), code);
   return code;
+}
+
+// A body that came short of the room made for it (a length that the server made up, a
+// transfer cut off) gives back what it did not fill before the caller keeps it. Only
+// when more is free than used: the copy then costs less than it frees, so a body that
+// filled its room, or grew by doubling for want of a length, keeps its one buffer.
+void give_back_unused_room(std::vector<std::uint8_t>& body) {
+  if (body.capacity() - body.size() > body.size()) body.shrink_to_fit();
 }
 
 // The number of a Content-Length value, or -1 when it is not one.
@@ -88,6 +98,7 @@ HttpRead Exchange::read(std::vector<std::uint8_t>& body) {
   drive_until([&body, before] { return body.size() > before; });
   reading_ = nullptr;
   if (body.size() > before) return HttpRead::block;
+  give_back_unused_room(body);
   return result_ == CURLE_OK ? HttpRead::end : HttpRead::failed;
 }
 
@@ -96,35 +107,31 @@ std::optional<std::string> Exchange::headers() const {
   return headers_;
 }
 
-std::size_t Exchange::on_header(char* data, std::size_t size, std::size_t count, void* self) {
-  static_cast<Exchange*>(self)->take_header_line(std::string_view(data, size * count));
-  return size * count;
+// Taking fewer bytes than given ends the transfer, as a failed read: so ends a header
+// line or a body block that cannot be kept (memory has run out).
+std::size_t Exchange::on_header(char* data, std::size_t size, std::size_t count, void* self) noexcept {
+  const std::string_view line(data, size * count);
+  return ran_without_exception([&] { static_cast<Exchange*>(self)->take_header_line(line); }) ? line.size() : 0;
 }
 
-std::size_t Exchange::on_body(char* data, std::size_t size, std::size_t count, void* self) {
+std::size_t Exchange::on_body(char* data, std::size_t size, std::size_t count, void* self) noexcept {
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data), size * count);
-  // Taking fewer bytes than given ends the transfer, as a failed read.
-  return static_cast<Exchange*>(self)->take_body(bytes) ? bytes.size() : 0;
+  return ran_without_exception([&] { static_cast<Exchange*>(self)->take_body(bytes); }) ? bytes.size() : 0;
 }
 
-int Exchange::on_request_start(void* self, char*, char*, int, int) {
+int Exchange::on_request_start(void* self, char*, char*, int, int) noexcept {
   auto& exchange = *static_cast<Exchange*>(self);
   exchange.request_started_ = true;
   exchange.last_activity_ = Clock::now();
   return CURL_PREREQFUNC_OK;
 }
 
-bool Exchange::take_body(std::span<const std::uint8_t> bytes) {
+void Exchange::take_body(std::span<const std::uint8_t> bytes) {
   last_activity_ = Clock::now();
   std::vector<std::uint8_t>& body = reading_ != nullptr ? *reading_ : pending_;
   make_room(body);
-  try {
-    body.insert(body.end(), bytes.begin(), bytes.end());
-  } catch (const std::bad_alloc&) {
-    // A body that does not fit in memory ends like a failed read, keeping what came.
-    return false;
-  }
-  return true;
+  // A block that does not fit leaves the body as it was: what came before is kept.
+  body.insert(body.end(), bytes.begin(), bytes.end());
 }
 
 void Exchange::make_room(std::vector<std::uint8_t>& body) {

@@ -32,19 +32,22 @@ class Exchange {
   // Waits for the final response's headers.
   [[nodiscard]] bool receive();
   // Appends the next bytes of the body: libcurl's blocks go straight into `body`, and
-  // when the response announces its length, room for all of it is made once.
+  // when the response announces its length, room for all of it is made once. Once the
+  // body is complete or has failed, the room it did not fill is given back when that
+  // is more than it holds.
   [[nodiscard]] HttpRead read(std::vector<std::uint8_t>& body);
   [[nodiscard]] std::optional<std::string> headers() const;
 
  private:
   using Clock = std::chrono::steady_clock;
 
-  static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);
-  static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
-  static int on_request_start(void* self, char* primary_ip, char* local_ip, int primary_port, int local_port);
+  // libcurl's callbacks; nothing is thrown out of them.
+  static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self) noexcept;
+  static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self) noexcept;
+  static int on_request_start(void* self, char* primary_ip, char* local_ip, int primary_port, int local_port) noexcept;
 
   void take_header_line(std::string_view line);
-  [[nodiscard]] bool take_body(std::span<const std::uint8_t> bytes);
+  void take_body(std::span<const std::uint8_t> bytes);
   void make_room(std::vector<std::uint8_t>& body);
   [[nodiscard]] bool request_sent() const;
   // Runs the transfer until `reached` holds or the transfer has ended; true when it holds.

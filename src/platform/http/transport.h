@@ -106,7 +106,9 @@ class HttpTransport {
 
   // Reads the next block of the body and appends it to `body`. When the response
   // announces its length, room for the whole body (up to 1 GiB ahead) is made in `body`
-  // once, so that it is not moved as it grows.
+  // once, so that it is not moved as it grows. The read that ends the body (complete
+  // or failed) gives back the room it did not fill when that is more than the body
+  // holds, so a response that announced more than it sent keeps no reservation.
   [[nodiscard]] HttpRead read_data(std::vector<std::uint8_t>& body);
 
   // The final response's headers: the status line and every header line, each ended by

@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <utility>
+
+#include "platform/files/whole_file.h"
 
 namespace platform {
 namespace {
@@ -38,13 +39,28 @@ std::optional<int> as_process_id(std::string_view name) {
 // The parent's id in /proc/<id>/stat, whose fields follow the command in parentheses
 // (which may itself hold blanks and parentheses): state, then the parent's id.
 std::optional<int> parent_process_id(int process_id) {
-  std::ifstream stat(fs::path("/proc") / std::to_string(process_id) / "stat");
-  std::string line;
-  if (!std::getline(stat, line)) return std::nullopt;
+  const std::optional<std::string> stat = read_whole_file(fs::path("/proc") / std::to_string(process_id) / "stat");
+  if (!stat) return std::nullopt;
+  const std::string_view line = std::string_view(*stat).substr(0, stat->find('\n'));
   const std::size_t command_end = line.rfind(')');
-  if (command_end == std::string::npos || command_end + 4 >= line.size()) return std::nullopt;
-  const std::string_view fields = std::string_view(line).substr(command_end + 4);
+  if (command_end == std::string_view::npos || command_end + 4 >= line.size()) return std::nullopt;
+  const std::string_view fields = line.substr(command_end + 4);
   return as_process_id(fields.substr(0, fields.find(' ')));
+}
+
+// The ids of a list separated by blanks, up to the first word that is not one.
+std::vector<int> process_ids_in(std::string_view list) {
+  constexpr std::string_view kBlanks = " \n";
+  std::vector<int> ids;
+  for (std::size_t start = list.find_first_not_of(kBlanks); start != std::string_view::npos;
+       start = list.find_first_not_of(kBlanks, start)) {
+    const std::size_t end = std::min(list.find_first_of(kBlanks, start), list.size());
+    const std::optional<int> id = as_process_id(list.substr(start, end - start));
+    if (!id) break;
+    ids.push_back(*id);
+    start = end;
+  }
+  return ids;
 }
 
 }  // namespace
@@ -55,10 +71,8 @@ std::vector<int> child_process_ids(int process_id) {
   const std::string id = std::to_string(process_id);
   // The kernel lists a task's children directly when it keeps that list
   // (CONFIG_PROC_CHILDREN); otherwise every process's parent is looked at.
-  std::ifstream children(fs::path("/proc") / id / "task" / id / "children");
-  if (children) {
-    for (int child = 0; children >> child;) ids.push_back(child);
-    return ids;
+  if (const std::optional<std::string> children = read_whole_file(fs::path("/proc") / id / "task" / id / "children")) {
+    return process_ids_in(*children);
   }
   for (const int other : running_process_ids()) {
     if (parent_process_id(other) == process_id) ids.push_back(other);
@@ -82,9 +96,9 @@ std::optional<std::string> executable_file_name(int process_id) {
   const fs::path folder = fs::path("/proc") / std::to_string(process_id);
   std::string name = file_name_of_link(folder / "exe");
   if (!name.empty()) return name;
-  std::ifstream comm(folder / "comm");
-  if (!comm || !std::getline(comm, name)) return std::nullopt;
-  return name;
+  const std::optional<std::string> comm = read_whole_file(folder / "comm");
+  if (!comm || comm->empty()) return std::nullopt;
+  return comm->substr(0, comm->find('\n'));
 }
 
 int own_process_id() { return static_cast<int>(getpid()); }

@@ -12,7 +12,8 @@ class RunDeadline {
  public:
   // The budget starts now.
   RunDeadline();
-  [[nodiscard]] bool passed() const;
+  // Never throws: the regex engine's callout, C code's callback, asks it.
+  [[nodiscard]] bool passed() const noexcept;
 
  private:
   std::int64_t end_ms_;

@@ -78,7 +78,8 @@ std::u16string with_checkpoint(std::u16string_view pattern) {
 
 // Every callout, the checkpoint and any that the pattern holds itself, only looks at
 // the clock; a pattern's own callouts do nothing else, as without a callout function.
-int stop_when_out_of_time(pcre2_callout_block*, void* deadline) {
+// PCRE2 calls it from C: it cannot throw.
+int stop_when_out_of_time(pcre2_callout_block*, void* deadline) noexcept {
   return static_cast<const regex_internal::RunDeadline*>(deadline)->passed() ? PCRE2_ERROR_CALLOUT : 0;
 }
 

@@ -55,23 +55,45 @@ TEST_F(BrowserTest, PageHtmlAnswersAWorkerThreadWhileTheUiThreadRuns) {
   EXPECT_EQ(html, "<html><head></head><body>from a worker</body></html>");
 }
 
-TEST_F(BrowserTest, PageHtmlGivesUpWithAnEmptyTextWhenThePageDoesNotAnswer) {
-  // The page's script keeps the engine busy for seconds after a synchronous request
-  // that tells the test it has begun, and asks once more when it is through.
-  serve_page("/busy.html",
-             "<html><body><script>"
-             "const x = new XMLHttpRequest(); x.open('GET', '/busy-start', false); x.send();"
-             "const end = Date.now() + 8000; while (Date.now() < end) {}"
-             "fetch('/busy-end');"
-             "</script></body></html>");
-  serve_text("/busy-start", "");
-  platform::browser_navigate(*view_, server_.url("/busy.html"));
-  ASSERT_TRUE(wait_for_requests("/busy-start"));
+// A page whose script tells the test through a synchronous request that it has begun,
+// keeps the engine busy for `busy_ms` and then runs `afterwards`.
+class BusyPageTest : public BrowserTest {
+ protected:
+  [[nodiscard]] bool show_busy_page(int busy_ms, const std::string& afterwards = {}) {
+    serve_page("/busy.html",
+               "<html><body><script>"
+               "const x = new XMLHttpRequest(); x.open('GET', '/busy-start', false); x.send();"
+               "const end = Date.now() + " + std::to_string(busy_ms) + "; while (Date.now() < end) {}" +
+                   afterwards + "</script></body></html>");
+    serve_text("/busy-start", "");
+    platform::browser_navigate(*view_, server_.url("/busy.html"));
+    return wait_for_requests("/busy-start");
+  }
+};
 
+TEST_F(BusyPageTest, PageHtmlGivesUpWithAnEmptyTextWhenThePageDoesNotAnswer) {
+  // Busy for seconds, and asking once more when it is through.
+  ASSERT_TRUE(show_busy_page(8000, "fetch('/busy-end');"));
   EXPECT_EQ(platform::browser_page_html(*view_, kShortWait), "");
   EXPECT_EQ(server_.request_count("/busy-end"), 0) << "the page was still busy when the wait gave up";
   // Not left spinning after the test: it would outlive the test program.
   webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(platform::browser_widget(*view_)));
+}
+
+TEST_F(BusyPageTest, PageHtmlThatArrivesAfterTheWaitDoesNotCompleteAgain) {
+  // Busy far past the wait: the HTML that the engine hands over afterwards comes too
+  // late for the request that gave up.
+  ASSERT_TRUE(show_busy_page(2000));
+  std::vector<std::string> answers;
+  platform::browser_request_page_html(*view_, std::chrono::milliseconds(100),
+                                      [&](std::string html) { answers.push_back(std::move(html)); });
+  ASSERT_TRUE(ui_wait_for([&] { return !answers.empty(); }));
+  EXPECT_EQ(answers.front(), "");
+  // The engine answers evaluations in the order they were asked for: once a second one
+  // has its answer, the first one's has come as well.
+  EXPECT_NE(platform::browser_page_html(*view_), "");
+  test_support::ui_drain();
+  EXPECT_EQ(answers.size(), 1u);
 }
 
 TEST_F(BrowserTest, NavigateHandsTheAddressToTheEngineAsUtf8) {

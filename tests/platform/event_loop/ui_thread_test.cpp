@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -92,6 +93,54 @@ TEST_F(UiThreadTest, AwaitCompletesLaterOnBothKindsOfThread) {
   platform::iterate_ui_until([&] { return done.load(); });
   worker.join();
   EXPECT_EQ(worker_result, "from a worker");
+}
+
+// Running out of memory in work on the UI thread, which GLib runs from C: the UI thread
+// carries on, and a worker that waits for the work is told instead of waiting on.
+TEST_F(UiThreadTest, WorkThatThrowsNeitherEndsTheProgramNorLeavesItsCallerWaiting) {
+  const auto out_of_memory = [] { throw std::bad_alloc(); };
+  platform::post_to_ui_thread(out_of_memory);
+  bool after = false;
+  platform::post_to_ui_thread([&] { after = true; });
+  platform::iterate_ui_until([&] { return after; });
+
+  struct Case {
+    const char* name;
+    std::function<void()> wait;
+  };
+  const std::vector<Case> cases = {
+      {"run", [out_of_memory] { platform::run_on_ui_thread(out_of_memory); }},
+      {"await, failing at the start",
+       [out_of_memory] {
+         (void)platform::await_on_ui_thread<std::string>([out_of_memory](platform::Completion<std::string>) {
+           out_of_memory();
+         });
+       }},
+      {"await, failing later",
+       [] {
+         (void)platform::await_on_ui_thread<std::string>([](platform::Completion<std::string> complete) {
+           platform::post_to_ui_thread([complete] {
+             complete.fail(std::make_exception_ptr(std::bad_alloc()));
+             complete("an answer after the failure is ignored");
+           });
+         });
+       }},
+  };
+  for (const Case& c : cases) {
+    auto told = std::make_shared<std::atomic<bool>>(false);
+    std::thread worker([told, wait = c.wait] {
+      try {
+        wait();
+      } catch (const std::bad_alloc&) {
+        *told = true;
+      }
+      platform::post_to_ui_thread([] {});  // wakes the UI thread to look again
+    });
+    const bool in_time = platform::iterate_ui_until([&] { return told->load(); }, std::chrono::seconds(10));
+    EXPECT_TRUE(in_time) << c.name << ": the worker was left waiting";
+    // A worker left waiting cannot be ended by the test; it goes with the program.
+    in_time ? worker.join() : worker.detach();
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <new>
 #include <thread>
 
 #include "platform/files/paths.h"
@@ -166,6 +168,53 @@ TEST_F(GuiTest, MenuItemsAndDoubleClicksReachTheirHandlers) {
       return events().menu_selections == selections_before + 1 && events().double_clicks == double_clicks_before + 1;
     }));
   });
+}
+
+// Handlers that run out of memory: each event ends there, and the window goes on taking
+// events and closes as any other.
+TEST_F(GuiTest, AHandlerThatThrowsEndsItsEventAndTheWindowCarriesOn) {
+  std::atomic<int> reached{0};
+  const platform::EventHandler out_of_memory = [&reached] {
+    ++reached;
+    throw std::bad_alloc();
+  };
+  platform::WindowTemplate window = gui_test::test_window();
+  window.on_created = out_of_memory;
+  window.on_destroying = out_of_memory;
+  window.menus.at(0).items.at(0).on_selected = out_of_memory;
+  for (platform::ControlTemplate& control : window.controls) {
+    if (control.kind == platform::ControlKind::button) control.on_clicked = out_of_memory;
+    if (control.kind == platform::ControlKind::transparent_label) control.on_double_clicked = out_of_memory;
+  }
+  const platform::WindowHandle handle = platform::load_window(window);
+  ASSERT_TRUE(handle);
+  EXPECT_EQ(reached, 1);
+  drive([&] {
+    ASSERT_TRUE(wait_for([&] { return is_window_visible(handle); }));
+    EXPECT_TRUE(platform::inspection::click(handle, "button"));
+    EXPECT_TRUE(platform::inspection::double_click(handle, "label"));
+    EXPECT_TRUE(platform::inspection::select_menu_item(handle, text::gbk("菜单"), text::gbk("项目")));
+    EXPECT_TRUE(platform::inspection::click(handle, "button"));
+    EXPECT_TRUE(wait_for([&] { return reached == 5; }));
+    platform::destroy_window(handle);
+    EXPECT_TRUE(wait_for([&] { return !platform::get_window_handle(gui_test::kWindowName); }));
+  });
+  EXPECT_EQ(reached, 6);
+}
+
+TEST(GuiRuntime, AThreadWhoseRoutineThrowsEndsAlone) {
+  // Set as the exception unwinds the routine's frame, which happens only once something
+  // catches it: one that nothing catches ends the program without unwinding.
+  struct SetWhenUnwound {
+    std::shared_ptr<std::atomic<bool>> flag;
+    ~SetWhenUnwound() { *flag = true; }
+  };
+  const auto unwound = std::make_shared<std::atomic<bool>>(false);
+  ASSERT_TRUE(platform::start_thread([unwound] {
+    const SetWhenUnwound guard{unwound};
+    throw std::bad_alloc();
+  }));
+  EXPECT_TRUE(wait_for([&] { return unwound->load(); }));
 }
 
 TEST(GuiRuntime, ExitRoutinesRunOnceEachInTheOrderOfRegistration) {

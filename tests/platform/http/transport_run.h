@@ -20,6 +20,7 @@ struct Outcome {
   bool received = false;
   std::optional<std::string> headers;
   std::string body{};
+  std::size_t body_capacity = 0;  // of the vector that the reads filled
   platform::HttpRead last_read = platform::HttpRead::failed;
   int blocks = 0;
 };
@@ -56,6 +57,7 @@ inline Outcome run(const TestRequest& request, const std::function<void(platform
   std::vector<std::uint8_t> bytes;
   while ((outcome.last_read = transport.read_data(bytes)) == platform::HttpRead::block) ++outcome.blocks;
   outcome.body.assign(bytes.begin(), bytes.end());
+  outcome.body_capacity = bytes.capacity();
   return outcome;
 }
 

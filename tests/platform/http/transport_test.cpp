@@ -232,7 +232,8 @@ TEST(HttpTransport, FailureAfterTheHeadersKeepsWhatWasRead) {
          c.hang();
        },
        1s, "part"},
-      // A length that no memory could hold costs none of its own.
+      // A length that no memory could hold costs none of its own: the room set aside
+      // ahead goes again once the bytes come short.
       {"announces more than memory holds", "9223372036854775807",
        [](const SeenRequest&, ServerConnection& c) {
          c.write("part");
@@ -250,6 +251,7 @@ TEST(HttpTransport, FailureAfterTheHeadersKeepsWhatWasRead) {
     ASSERT_TRUE(outcome.received) << c.name;
     EXPECT_EQ(outcome.last_read, HttpRead::failed) << c.name;
     EXPECT_EQ(outcome.body, c.body) << c.name;
+    EXPECT_LE(outcome.body_capacity, 2 * outcome.body.size()) << c.name << ": the unfilled room was kept";
     EXPECT_EQ(outcome.headers, headers) << c.name;
   }
 }
