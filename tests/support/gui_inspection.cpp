@@ -2,6 +2,9 @@
 
 #include <gtk/gtk.h>
 
+#include <chrono>
+#include <future>
+
 #include "platform/event_loop/ui_thread.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/registry.h"
@@ -18,6 +21,30 @@ T on_ui(const std::function<T()>& work) {
   T result{};
   run_on_ui_thread([&] { result = work(); });
   return result;
+}
+
+// The same, but run once nothing of a higher priority than G_PRIORITY_LOW is ready on
+// the UI thread: the text view's layout passes and the window's drawing go first.
+template <typename T>
+T on_ui_when_idle(const std::function<T()>& work) {
+  struct Call {
+    const std::function<T()>& work;
+    std::promise<T> result;
+  };
+  Call call{work, {}};
+  std::future<T> answer = call.result.get_future();
+  g_idle_add_full(
+      G_PRIORITY_LOW,
+      [](gpointer data) -> gboolean {
+        auto* pending = static_cast<Call*>(data);
+        pending->result.set_value(pending->work());
+        return G_SOURCE_REMOVE;
+      },
+      &call, nullptr);
+  if (on_ui_thread()) {
+    iterate_ui_until([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+  }
+  return answer.get();
 }
 
 // A user reaches a widget when its window is shown and neither it nor any container
@@ -144,6 +171,99 @@ bool type_utf8_text(WindowHandle window, std::string_view control, std::string_v
     }
     // "insert-at-cursor" is the signal through which key bindings and input methods type.
     queue_on(record->inner, [utf8](GtkWidget* edit) { g_signal_emit_by_name(edit, "insert-at-cursor", utf8.c_str()); });
+    return true;
+  });
+}
+
+bool scroll_wheel_up(WindowHandle window, std::string_view control) {
+  return on_ui<bool>([&] {
+    const ControlRecord* record = gui_internal::find_control(window, control);
+    if (record == nullptr || record->control.kind != ControlKind::edit_multiline || !reachable(record->inner)) {
+      return false;
+    }
+    queue_on(record->inner, [](GtkWidget* view) {
+      // A wheel notch as the X server reports it: over the view's text window, handed to
+      // GTK's event dispatch, which passes it up from the view to whatever scrolls it.
+      GdkWindow* text_window = gtk_text_view_get_window(GTK_TEXT_VIEW(view), GTK_TEXT_WINDOW_TEXT);
+      if (text_window == nullptr) return;
+      GdkEvent* event = gdk_event_new(GDK_SCROLL);
+      event->scroll.window = GDK_WINDOW(g_object_ref(text_window));
+      event->scroll.direction = GDK_SCROLL_UP;
+      event->scroll.time = GDK_CURRENT_TIME;
+      gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(view))));
+      gtk_main_do_event(event);
+      gdk_event_free(event);
+    });
+    return true;
+  });
+}
+
+bool click_into_text(WindowHandle window, std::string_view control) {
+  return on_ui<bool>([&] {
+    const ControlRecord* record = gui_internal::find_control(window, control);
+    if (record == nullptr || record->control.kind != ControlKind::edit_multiline || !reachable(record->inner)) {
+      return false;
+    }
+    queue_on(record->inner, [](GtkWidget* view) {
+      GdkWindow* text_window = gtk_text_view_get_window(GTK_TEXT_VIEW(view), GTK_TEXT_WINDOW_TEXT);
+      if (text_window == nullptr) return;
+      GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(view)));
+      // Press and release of the primary button a few pixels into the text.
+      for (const GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+        GdkEvent* event = gdk_event_new(type);
+        event->button.window = GDK_WINDOW(g_object_ref(text_window));
+        event->button.button = GDK_BUTTON_PRIMARY;
+        event->button.x = 4;
+        event->button.y = 4;
+        event->button.time = GDK_CURRENT_TIME;
+        if (type == GDK_BUTTON_RELEASE) event->button.state = GDK_BUTTON1_MASK;
+        gdk_event_set_device(event, pointer);
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+      }
+    });
+    return true;
+  });
+}
+
+bool move_caret_to_start(WindowHandle window, std::string_view control) {
+  return on_ui<bool>([&] {
+    const ControlRecord* record = gui_internal::find_control(window, control);
+    if (record == nullptr || record->control.kind != ControlKind::edit_multiline || !reachable(record->inner)) {
+      return false;
+    }
+    // "move-cursor" is the signal that the caret keys are bound to; Ctrl+Home moves to the
+    // start of the buffer without extending a selection.
+    queue_on(record->inner, [](GtkWidget* view) {
+      g_signal_emit_by_name(view, "move-cursor", GTK_MOVEMENT_BUFFER_ENDS, -1, FALSE);
+    });
+    return true;
+  });
+}
+
+bool is_text_end_in_view(WindowHandle window, std::string_view control) {
+  return on_ui_when_idle<bool>([&] {
+    const ControlRecord* record = gui_internal::find_control(window, control);
+    if (record == nullptr || record->control.kind != ControlKind::edit_multiline ||
+        !gtk_widget_get_mapped(record->inner)) {
+      return false;
+    }
+    GtkTextView* view = GTK_TEXT_VIEW(record->inner);
+    GtkTextIter end;
+    gtk_text_buffer_get_end_iter(gtk_text_view_get_buffer(view), &end);
+    GdkRectangle end_line;
+    gtk_text_view_get_iter_location(view, &end, &end_line);
+    GdkRectangle visible;
+    gtk_text_view_get_visible_rect(view, &visible);
+    return end_line.y >= visible.y && end_line.y + end_line.height <= visible.y + visible.height;
+  });
+}
+
+bool resize_control(WindowHandle window, std::string_view control, int width, int height) {
+  return on_ui<bool>([&] {
+    const ControlRecord* record = gui_internal::find_control(window, control);
+    if (record == nullptr) return false;
+    gtk_widget_set_size_request(record->outer, width, height);
     return true;
   });
 }

@@ -39,6 +39,21 @@ namespace platform::inspection {
 [[nodiscard]] bool type_text(WindowHandle window, std::string_view control, std::string_view text);
 // The same for UTF-8 text, which may hold characters that GBK cannot hold.
 [[nodiscard]] bool type_utf8_text(WindowHandle window, std::string_view control, std::string_view utf8);
+// Turns the mouse wheel one notch up over a multi-line edit box.
+[[nodiscard]] bool scroll_wheel_up(WindowHandle window, std::string_view control);
+// Clicks into a multi-line edit box near its top left corner, which puts the caret there.
+[[nodiscard]] bool click_into_text(WindowHandle window, std::string_view control);
+// Moves the caret of a multi-line edit box to the start of its text, as Ctrl+Home does.
+[[nodiscard]] bool move_caret_to_start(WindowHandle window, std::string_view control);
+
+// Whether the end of a multi-line edit box's text lies inside the box's visible part,
+// looked at once the UI thread has nothing more urgent to do (laying text out, drawing),
+// as a user sees the box when the window has settled. False for an unknown control or
+// one of another kind.
+[[nodiscard]] bool is_text_end_in_view(WindowHandle window, std::string_view control);
+// Gives a control another size, as a change of the window's layout would; false for an
+// unknown control.
+[[nodiscard]] bool resize_control(WindowHandle window, std::string_view control, int width, int height);
 
 struct MessageBoxView {
   std::uint64_t id = 0;

@@ -29,13 +29,14 @@ std::string toolkit_text(const ControlRecord& record) {
   return {};
 }
 
-void append_to_text_view(GtkTextView* view, std::string_view utf8) {
-  GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+void append_to_text_view(ControlRecord& record, std::string_view utf8) {
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(record.inner));
   GtkTextIter end;
   gtk_text_buffer_get_end_iter(buffer, &end);
   gtk_text_buffer_place_cursor(buffer, &end);
   gtk_text_buffer_insert_at_cursor(buffer, utf8.data(), static_cast<gint>(utf8.size()));
-  gtk_text_view_scroll_mark_onscreen(view, gtk_text_buffer_get_insert(buffer));
+  // The new lines are laid out later; the follower scrolls once they are.
+  record.end_follower->follow();
 }
 
 void append_to_entry(GtkEntry* entry, std::string_view utf8) {
@@ -76,6 +77,8 @@ void set_control_text(ControlRecord& record, std::string_view gbk) {
     case ControlKind::edit_line: gtk_entry_set_text(GTK_ENTRY(record.inner), utf8.c_str()); break;
     case ControlKind::edit_multiline:
       record.held_lead_byte.clear();
+      // A text written whole is shown from where GTK puts the view; only appends follow the end.
+      record.end_follower->stop();
       gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(record.inner)), utf8.data(),
                                static_cast<gint>(utf8.size()));
       break;
@@ -94,7 +97,7 @@ void append_control_text(ControlRecord& record, std::string_view gbk) {
     const std::size_t complete = complete_prefix_length(pending);
     record.held_lead_byte = pending.substr(complete);
     pending.resize(complete);
-    append_to_text_view(GTK_TEXT_VIEW(record.inner), to_toolkit(pending));
+    append_to_text_view(record, to_toolkit(pending));
   }
 }
 

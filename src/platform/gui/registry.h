@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gui/end_follower.h"
 #include "platform/gui/runtime.h"
 
 namespace platform::gui_internal {
@@ -20,6 +21,8 @@ struct ControlRecord {
   GtkWidget* inner = nullptr;  // the label, entry, text view or button itself
   // Multi-line boxes: a lead byte that ended the last append, waiting for its second byte.
   std::string held_lead_byte;
+  // Multi-line boxes: keeps the view on the end of the text after an append.
+  std::unique_ptr<EndFollower> end_follower;
 };
 
 struct MenuItemRecord {

@@ -1,5 +1,7 @@
 #include "platform/gui/widgets.h"
 
+#include <memory>
+
 #include "platform/gui/browser_slot.h"
 #include "platform/gui/control_text.h"
 #include "platform/gui/events.h"
@@ -60,6 +62,7 @@ void build_edit_multiline(ControlRecord& record) {
   // with wrapping the text never needs to scroll sideways.
   gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(record.outer), GTK_POLICY_EXTERNAL, GTK_POLICY_EXTERNAL);
   gtk_container_add(GTK_CONTAINER(record.outer), record.inner);
+  record.end_follower = std::make_unique<EndFollower>(GTK_TEXT_VIEW(record.inner));
 }
 
 void build_button(ControlRecord& record) {
