@@ -61,6 +61,18 @@ void queue_on(GtkWidget* widget, std::function<void(GtkWidget*)> emit) {
   });
 }
 
+// Queues `action` on a multi-line edit box that a user could reach now; false otherwise.
+bool act_on_text_view(WindowHandle window, std::string_view control, std::function<void(GtkWidget*)> action) {
+  return on_ui<bool>([&] {
+    const ControlRecord* record = gui_internal::find_control(window, control);
+    if (record == nullptr || record->control.kind != ControlKind::edit_multiline || !reachable(record->inner)) {
+      return false;
+    }
+    queue_on(record->inner, std::move(action));
+    return true;
+  });
+}
+
 }  // namespace
 
 bool is_window_visible(WindowHandle window) {
@@ -176,68 +188,47 @@ bool type_utf8_text(WindowHandle window, std::string_view control, std::string_v
 }
 
 bool scroll_wheel_up(WindowHandle window, std::string_view control) {
-  return on_ui<bool>([&] {
-    const ControlRecord* record = gui_internal::find_control(window, control);
-    if (record == nullptr || record->control.kind != ControlKind::edit_multiline || !reachable(record->inner)) {
-      return false;
-    }
-    queue_on(record->inner, [](GtkWidget* view) {
-      // A wheel notch as the X server reports it: over the view's text window, handed to
-      // GTK's event dispatch, which passes it up from the view to whatever scrolls it.
-      GdkWindow* text_window = gtk_text_view_get_window(GTK_TEXT_VIEW(view), GTK_TEXT_WINDOW_TEXT);
-      if (text_window == nullptr) return;
-      GdkEvent* event = gdk_event_new(GDK_SCROLL);
-      event->scroll.window = GDK_WINDOW(g_object_ref(text_window));
-      event->scroll.direction = GDK_SCROLL_UP;
-      event->scroll.time = GDK_CURRENT_TIME;
-      gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(view))));
-      gtk_main_do_event(event);
-      gdk_event_free(event);
-    });
-    return true;
+  return act_on_text_view(window, control, [](GtkWidget* view) {
+    // A wheel notch as the X server reports it: over the view's text window, handed to
+    // GTK's event dispatch, which passes it up from the view to whatever scrolls it.
+    GdkWindow* text_window = gtk_text_view_get_window(GTK_TEXT_VIEW(view), GTK_TEXT_WINDOW_TEXT);
+    if (text_window == nullptr) return;
+    GdkEvent* event = gdk_event_new(GDK_SCROLL);
+    event->scroll.window = GDK_WINDOW(g_object_ref(text_window));
+    event->scroll.direction = GDK_SCROLL_UP;
+    event->scroll.time = GDK_CURRENT_TIME;
+    gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(view))));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
   });
 }
 
 bool click_into_text(WindowHandle window, std::string_view control) {
-  return on_ui<bool>([&] {
-    const ControlRecord* record = gui_internal::find_control(window, control);
-    if (record == nullptr || record->control.kind != ControlKind::edit_multiline || !reachable(record->inner)) {
-      return false;
+  return act_on_text_view(window, control, [](GtkWidget* view) {
+    GdkWindow* text_window = gtk_text_view_get_window(GTK_TEXT_VIEW(view), GTK_TEXT_WINDOW_TEXT);
+    if (text_window == nullptr) return;
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(view)));
+    // Press and release of the primary button a few pixels into the text.
+    for (const GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+      GdkEvent* event = gdk_event_new(type);
+      event->button.window = GDK_WINDOW(g_object_ref(text_window));
+      event->button.button = GDK_BUTTON_PRIMARY;
+      event->button.x = 4;
+      event->button.y = 4;
+      event->button.time = GDK_CURRENT_TIME;
+      if (type == GDK_BUTTON_RELEASE) event->button.state = GDK_BUTTON1_MASK;
+      gdk_event_set_device(event, pointer);
+      gtk_main_do_event(event);
+      gdk_event_free(event);
     }
-    queue_on(record->inner, [](GtkWidget* view) {
-      GdkWindow* text_window = gtk_text_view_get_window(GTK_TEXT_VIEW(view), GTK_TEXT_WINDOW_TEXT);
-      if (text_window == nullptr) return;
-      GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(view)));
-      // Press and release of the primary button a few pixels into the text.
-      for (const GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
-        GdkEvent* event = gdk_event_new(type);
-        event->button.window = GDK_WINDOW(g_object_ref(text_window));
-        event->button.button = GDK_BUTTON_PRIMARY;
-        event->button.x = 4;
-        event->button.y = 4;
-        event->button.time = GDK_CURRENT_TIME;
-        if (type == GDK_BUTTON_RELEASE) event->button.state = GDK_BUTTON1_MASK;
-        gdk_event_set_device(event, pointer);
-        gtk_main_do_event(event);
-        gdk_event_free(event);
-      }
-    });
-    return true;
   });
 }
 
 bool move_caret_to_start(WindowHandle window, std::string_view control) {
-  return on_ui<bool>([&] {
-    const ControlRecord* record = gui_internal::find_control(window, control);
-    if (record == nullptr || record->control.kind != ControlKind::edit_multiline || !reachable(record->inner)) {
-      return false;
-    }
-    // "move-cursor" is the signal that the caret keys are bound to; Ctrl+Home moves to the
-    // start of the buffer without extending a selection.
-    queue_on(record->inner, [](GtkWidget* view) {
-      g_signal_emit_by_name(view, "move-cursor", GTK_MOVEMENT_BUFFER_ENDS, -1, FALSE);
-    });
-    return true;
+  // "move-cursor" is the signal that the caret keys are bound to; Ctrl+Home moves to the
+  // start of the buffer without extending a selection.
+  return act_on_text_view(window, control, [](GtkWidget* view) {
+    g_signal_emit_by_name(view, "move-cursor", GTK_MOVEMENT_BUFFER_ENDS, -1, FALSE);
   });
 }
 
