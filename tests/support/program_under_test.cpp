@@ -116,32 +116,25 @@ bool ProgramUnderTest::start(const std::vector<std::string>& arguments, const st
   // Wayland display is named too; settings kept in memory rather than written through
   // the session bus into the user's own. The caller's entries come first and win.
   std::vector<std::string> variables = environment;
-  variables.insert(variables.end(), {"HOME=" + home.string(),
-                                        "XDG_CONFIG_HOME=" + (home / "config").string(),
-                                        "XDG_CACHE_HOME=" + (home / "cache").string(),
-                                        "XDG_DATA_HOME=" + (home / "data").string(),
-                                        "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
-                                        "NO_AT_BRIDGE=1",
-                                        "GDK_BACKEND=x11",
-                                        "GSETTINGS_BACKEND=memory"});
-  const auto set_here = [&](const std::string& name) {
-    return std::any_of(variables.begin(), variables.end(),
-                       [&](const std::string& variable) { return variable.starts_with(name + "="); });
+  // An entry whose name is set already counts once: the first.
+  const auto add_unless_set = [&](const std::string& entry) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    if (std::none_of(variables.begin(), variables.end(),
+                     [&](const std::string& variable) { return variable.starts_with(name); })) {
+      variables.push_back(entry);
+    }
   };
+  for (const std::string& entry : {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
+                                   "XDG_CACHE_HOME=" + (home / "cache").string(),
+                                   "XDG_DATA_HOME=" + (home / "data").string(),
+                                   "XDG_RUNTIME_DIR=" + (home / "runtime").string(), std::string("NO_AT_BRIDGE=1"),
+                                   std::string("GDK_BACKEND=x11"), std::string("GSETTINGS_BACKEND=memory")}) {
+    add_unless_set(entry);
+  }
   for (char** variable = environ; *variable != nullptr; ++variable) {
     const std::string entry = *variable;
-    const std::string name = entry.substr(0, entry.find('='));
-    if (!name.starts_with("XDG_") && !set_here(name)) variables.push_back(entry);
+    if (!entry.starts_with("XDG_")) add_unless_set(entry);
   }
-  // An entry named twice counts once: the first.
-  std::vector<std::string> unique;
-  for (const std::string& variable : variables) {
-    const std::string name = variable.substr(0, variable.find('=') + 1);
-    if (std::none_of(unique.begin(), unique.end(), [&](const std::string& kept) { return kept.starts_with(name); })) {
-      unique.push_back(variable);
-    }
-  }
-  variables = std::move(unique);
   std::vector<char*> program_environment;
   for (std::string& variable : variables) program_environment.push_back(variable.data());
   program_environment.push_back(nullptr);

@@ -1,5 +1,7 @@
 // Reading and writing control texts, and appending to edit boxes, from any thread.
 
+#include <utility>
+
 #include "platform/event_loop/ui_thread.h"
 #include "platform/gui/control_text.h"
 #include "platform/gui/registry.h"
@@ -7,27 +9,29 @@
 
 namespace platform {
 
-std::string read_control_property(WindowHandle window, std::string_view control, ControlProperty property) {
-  std::string value;
+namespace {
+
+// What `read` gives for the control when it has the property; `none` otherwise.
+template <typename T, typename Read>
+T read_from_control(WindowHandle window, std::string_view control, ControlProperty property, T none, Read read) {
+  T value = std::move(none);
   run_on_ui_thread([&] {
     const gui_internal::ControlRecord* record = gui_internal::find_control(window, control);
-    if (record != nullptr && gui_internal::has_property(record->control.kind, property)) {
-      value = gui_internal::control_text(*record);
-    }
+    if (record != nullptr && gui_internal::has_property(record->control.kind, property)) value = read(*record);
   });
   return value;
 }
 
+}  // namespace
+
+std::string read_control_property(WindowHandle window, std::string_view control, ControlProperty property) {
+  return read_from_control<std::string>(window, control, property, {}, gui_internal::control_text);
+}
+
 std::optional<std::string> read_control_property_exactly(WindowHandle window, std::string_view control,
                                                          ControlProperty property) {
-  std::optional<std::string> value = std::string();
-  run_on_ui_thread([&] {
-    const gui_internal::ControlRecord* record = gui_internal::find_control(window, control);
-    if (record != nullptr && gui_internal::has_property(record->control.kind, property)) {
-      value = gui_internal::control_text_exactly(*record);
-    }
-  });
-  return value;
+  return read_from_control<std::optional<std::string>>(window, control, property, std::string(),
+                                                       gui_internal::control_text_exactly);
 }
 
 void write_control_property(WindowHandle window, std::string_view control, ControlProperty property,
