@@ -15,6 +15,7 @@
 #include "capture/shell_tools.h"
 #include "capture/shell_writer.h"
 #include "capture/stream_capture.h"
+#include "platform/callbacks/exception_barrier.h"
 #include "platform/event_loop/ui_thread.h"
 #include "platform/files/paths.h"
 #include "text/gbk_literal.h"
@@ -27,9 +28,25 @@ using namespace std::chrono_literals;
 constexpr platform::Colour kBlack{0, 0, 0};
 constexpr platform::Colour kWhite{255, 255, 255};
 
-// At the program's end: how long the shell writer may still be busy with the line before
-// the stop.
+// At the program's end: how long the close waits for a recorder that it has stopped. An
+// ordinary stop ends within a second or two; one held up by a stalled stream the
+// shell's guard sees to its end once the program has gone.
+constexpr auto kRecorderFinishAtClose = 10s;
+// How long the shell writer may still be busy with the line before the stop.
 constexpr auto kWriterSlack = 2s;
+
+// A recording still running is stopped as "停止下载" stops it and given a few seconds to
+// finish its file before the program ends. From here on nothing new starts: lines asked
+// for before the close no longer count, and none asked for later goes out.
+void stop_the_recording_before_the_end() {
+  const auto stopped = std::make_shared<std::atomic<bool>>(false);
+  close_shell_writer([stopped] {
+    static_cast<void>(stop_recorder());
+    *stopped = true;
+  });
+  static_cast<void>(
+      platform::iterate_ui_until([&] { return stopped->load(); }, kRecorderFinishAtClose + kWriterSlack));
+}
 
 platform::WindowTemplate make_main_window() {
   using platform::ControlKind;
@@ -86,17 +103,10 @@ void on_main_window_created() {
 }
 
 void on_main_window_destroying() {
-  // A recording still running is stopped as "停止下载" stops it and given a few seconds
-  // to finish its file before the program ends. From here on nothing new starts: lines
-  // asked for before the close no longer count, and none asked for later goes out.
-  const auto stopped = std::make_shared<std::atomic<bool>>(false);
-  close_shell_writer([stopped] {
-    // One that takes longer the shell's guard looks after.
-    static_cast<void>(stop_recorder());
-    *stopped = true;
-  });
-  static_cast<void>(platform::iterate_ui_until([&] { return stopped->load(); }, kRecorderFinishTime + kWriterSlack));
-  // What still runs (a re-encode, a recorder that took longer) the shell's guard looks
+  // The process ends here whatever the steps before did: a loop that returned instead
+  // would run the exit routines while other threads still use what they free.
+  platform::ran_without_exception(stop_the_recording_before_the_end);
+  // What still runs (a re-encode, a recorder that takes longer) the shell's guard looks
   // after once the program has gone, and it reads the shell's output from then on.
   platform::end_process_now(0);
 }

@@ -23,19 +23,24 @@ constexpr int kShortestVideoAddress = 17;
 // Counts the presses of the download button; UI thread only.
 std::uint64_t presses = 0;
 
-// Puts back the caption that tells what the button does now, unless a later press has
-// set it for a job of its own.
-void restore_caption(std::uint64_t press, std::string_view caption) {
-  platform::run_on_ui_thread([press, caption = text::Text(caption)] {
+// After a job that did not do what its press set the caption for: the caption tells what
+// a press does now, stopping the recorder while it runs and starting one otherwise, so
+// that a running recorder can always be stopped, whatever presses came in between.
+// Unless a later press has come: its own job leaves the caption right in turn.
+void settle_caption(std::uint64_t press) {
+  const bool recording = running_tool() == ShellTool::recorder;
+  platform::run_on_ui_thread([press, caption = text::gbk(recording ? "停止下载" : "点击下载")] {
     if (press != presses) return;
     platform::write_control_property(main_window(), kDownloadButton, ControlProperty::caption, caption);
   });
 }
 
-// A start that wrote no line leaves no recording to stop.
+// A start that wrote no line: the caption goes back to starting one, unless the
+// recorder of an earlier start still runs (the refusal of a user who pressed again while
+// a stop was held up), which the next press must be able to stop.
 void refuse(const RecordingRequest& request, std::string_view message) {
   show_message_without_waiting(message);
-  restore_caption(request.press, text::gbk("点击下载"));
+  settle_caption(request.press);
 }
 
 }  // namespace
@@ -75,7 +80,7 @@ void start_download(const RecordingRequest& request) {
 void stop_download(std::uint64_t press) {
   if (stop_recorder()) return;
   show_message_without_waiting(text::gbk("录制程序还没有结束，录像文件尚未写完（直播流可能卡住了）。请稍后再点击“停止下载”。"));
-  restore_caption(press, text::gbk("停止下载"));
+  settle_caption(press);
 }
 
 }  // namespace capture

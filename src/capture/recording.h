@@ -28,15 +28,17 @@ void on_download_clicked();
 // Writer: records the video address into the save path. A start that writes no line (an
 // address shorter than 17 bytes, a save path that the system's texts cannot hold, a
 // value that cannot go into a command line, a file already at the save path, a tool
-// still running, a shell that has ended) gets a message box, and the caption goes back
-// to "点击下载" unless the button was pressed again since.
+// still running, a shell that has ended) gets a message box. Unless the button was
+// pressed again since, the caption then goes back to "点击下载", or to "停止下载" while a
+// recorder started earlier still runs, so that the next press stops it.
 void start_download(const RecordingRequest& request);
 
-// Writer: writes the stop line "q" when the recorder runs, and waits a few seconds for
-// it to finish its file; with no recorder running it writes nothing. A recorder that
-// has not ended by then is still recording: a message box says so, and the caption
-// goes back to "停止下载" (unless the button was pressed again since), so that the next
-// press sends "q" again. `press` is the press of the button that asked for the stop.
+// Writer: writes the stop line "q" when the recorder runs, and waits for it to finish its
+// file, as long as its reads of a stalled stream may hold it up; with no recorder
+// running it writes nothing. A recorder that has not ended by then is still recording:
+// a message box says so, and the caption goes back to "停止下载" (unless the button was
+// pressed again since), so that the next press sends "q" again. `press` is the press of
+// the button that asked for the stop.
 void stop_download(std::uint64_t press);
 
 }  // namespace capture

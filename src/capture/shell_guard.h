@@ -7,8 +7,11 @@
 // watches the program from outside and, within a few seconds after the program has
 // ended by whatever road (its own close, a kill, a crash, a display that has gone):
 //   - stops a running recorder with the stop line "q", as "停止下载" stops it, and gives
-//     it kRecorderFinishTime to finish its file; one that does not end by then is asked
-//     to end (SIGTERM, on which it also finishes its file), and killed at last;
+//     it kRecorderStopTime to read it and finish its file; one that has not ended by
+//     then is asked to end (SIGTERM, on which it also finishes its file), and killed as
+//     a last resort when it has not ended as long again after that. A recorder whose
+//     shell has died is stopped the same way: the guard pins each tool that the shell
+//     starts as soon as it sees it, and signals nothing else;
 //   - leaves a running re-encode to finish on its own;
 //   - reads and discards whatever the shell and its tools print, so that none of them
 //     ever blocks in a write;

@@ -69,7 +69,7 @@ std::optional<text::Text> start_tool(ShellTool tool, std::string_view line) {
 
 bool stop_recorder() {
   if (running_tool() != ShellTool::recorder || !shell_console().write_line(kStopLine)) return true;
-  const Clock::time_point give_up = Clock::now() + kRecorderFinishTime;
+  const Clock::time_point give_up = Clock::now() + kRecorderStopTime;
   while (running_tool() == ShellTool::recorder) {
     if (Clock::now() >= give_up) return false;
     platform::sleep_ms(kPollMs);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "recorder/live_recorder.h"
 #include "text/text.h"
 
 namespace capture {
@@ -31,13 +32,15 @@ enum class ShellTool { none, recorder, transcoder };
 // Writer thread.
 [[nodiscard]] std::optional<text::Text> start_tool(ShellTool tool, std::string_view line);
 
-// How long the recorder may take to write the end of its file once it has read "q".
-inline constexpr std::chrono::seconds kRecorderFinishTime{10};
+// How long the recorder may take to end once it has been sent "q". It reads its keys
+// only between packets, and on a stalled stream a read ends only on the recorder's read
+// time-out, after two of them at worst; then it writes the end of its file.
+inline constexpr std::chrono::seconds kRecorderStopTime = 2 * recorder::kReadTimeout + std::chrono::seconds(5);
 
-// When the recorder runs, writes the stop line "q" and waits, kRecorderFinishTime at
-// most, until the recorder has ended and closed its file; with no recorder running it
-// writes nothing. False when the recorder still runs after that time: it reads its keys
-// only between packets, so a stalled stream holds the stop up. Writer thread.
+// When the recorder runs, writes the stop line "q" and waits, kRecorderStopTime at most,
+// until the recorder has ended and closed its file; with no recorder running it writes
+// nothing. False when the recorder still runs after that time (a recorder without a read
+// time-out, held up by a stalled stream). Writer thread.
 [[nodiscard]] bool stop_recorder();
 
 }  // namespace capture

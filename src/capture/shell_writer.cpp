@@ -4,6 +4,7 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/callbacks/exception_barrier.h"
 #include "platform/gui/runtime.h"
 
 namespace capture {
@@ -32,7 +33,9 @@ void run_jobs() {
       job = std::move(q.jobs.front());
       q.jobs.pop_front();
     }
-    job();
+    // A job that throws (memory run out) ends there, and the writer goes on: every later
+    // stop, and the last job of the close, must still go out.
+    platform::ran_without_exception(job);
   }
 }
 

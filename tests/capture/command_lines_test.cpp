@@ -67,6 +67,24 @@ TEST_F(CommandLinesTest, ValuesReachTheProgramAsOneWordEachWhateverTheyHold) {
   EXPECT_FALSE(fs::exists(dir_ / "pwned"));
 }
 
+TEST_F(CommandLinesTest, TheRecordersLauncherHandsFfmpegItsSettingsWithEveryValueWhole) {
+  const struct {
+    text::Text address;
+    text::Text save_path;
+  } cases[] = {
+      {"http://127.0.0.1/live/a b.m3u8?x=\"1\"&y='2'", text::gbk("/录像/直播 \"今晚\" 'q'.mp4")},
+      {text::gbk("http://直播.example/流.m3u8"), "relative $HOME `id`.mp4"},
+  };
+  for (const auto& c : cases) {
+    const auto line = capture::recorder_line(LAUNCHER_PATH, c.address, c.save_path);
+    ASSERT_TRUE(line.has_value()) << c.address;
+    const std::vector<text::Text> expected = {
+        "-rw_timeout", "15000000", "-i", c.address, "-movflags", "+frag_keyframe+empty_moov+default_base_moof",
+        "-frag_duration", "1000000", "-flush_packets", "1", c.save_path};
+    EXPECT_EQ(run_in_shell(*line), expected) << *line;
+  }
+}
+
 TEST_F(CommandLinesTest, LineBreaksAreRefused) {
   EXPECT_FALSE(capture::recorder_line("/opt/kelvo.exe", "http://x/a\n.m3u8", "a.mp4").has_value());
   EXPECT_FALSE(capture::recorder_line("/opt/kelvo.exe", "http://x/a.m3u8", "a\r.mp4").has_value());

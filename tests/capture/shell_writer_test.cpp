@@ -1,6 +1,6 @@
-// The shell writer runs its jobs one after another in the order handed; once it is
-// closed, the jobs not yet started are dropped, the last job runs, and a job handed
-// later (a dialog answered after the close) is refused.
+// The shell writer runs its jobs one after another in the order handed, and goes on
+// after a job that throws; once it is closed, the jobs not yet started are dropped, the
+// last job runs, and a job handed later (a dialog answered after the close) is refused.
 
 #include "capture/shell_writer.h"
 
@@ -8,11 +8,23 @@
 
 #include <atomic>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "support/wait_for.h"
 
 namespace {
+
+// Before the close, which no later test of this program can undo.
+TEST(ShellWriter, AJobThatThrowsEndsThereAndTheNextJobsRun) {
+  std::atomic<int> ran{0};
+  EXPECT_TRUE(capture::hand_to_shell_writer([] { throw std::bad_alloc(); }));
+  EXPECT_TRUE(capture::hand_to_shell_writer([&] { ++ran; }));
+  EXPECT_TRUE(capture::hand_to_shell_writer([] { throw std::runtime_error("a job failed"); }));
+  EXPECT_TRUE(capture::hand_to_shell_writer([&] { ++ran; }));
+  EXPECT_TRUE(test_support::wait_for([&] { return ran == 2; }));
+}
 
 TEST(ShellWriter, AfterTheCloseOnlyTheLastJobRuns) {
   std::mutex mutex;

@@ -1,13 +1,18 @@
 #include "platform/process/guardian.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <thread>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -15,6 +20,8 @@ namespace {
 constexpr std::size_t kLongestMessage = 256;
 constexpr std::size_t kMostDescriptors = 4;
 constexpr int kGuardianChannelNumber = 3;
+// A read of the channel that failed for want of memory is tried again this much later.
+constexpr auto kPauseAfterFailedRead = std::chrono::milliseconds(100);
 
 // The program's end of the channel, in the program; the guardian's end, in the
 // guardian. Each is set once, before any other thread exists, and lives as long as its
@@ -109,8 +116,19 @@ bool send_to_guardian(std::string_view bytes, std::span<const int> descriptors) 
   return sent == static_cast<ssize_t>(bytes.size());
 }
 
-std::optional<GuardianMessage> next_message_from_program() {
-  if (guardian_channel < 0) return std::nullopt;
+ProgramNews wait_for_program(std::optional<std::chrono::milliseconds> limit) {
+  if (guardian_channel < 0) return {true, std::nullopt};
+  pollfd readable{guardian_channel, POLLIN, 0};
+  const int timeout = limit ? static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(limit->count(), 0, INT_MAX)) : -1;
+  const int ready = poll(&readable, 1, timeout);
+  if (ready == 0) return {};
+  // A signal that cuts the wait short brings nothing, and the caller asks again; so does
+  // a wait that failed, after a pause.
+  if (ready < 0) {
+    if (errno != EINTR) std::this_thread::sleep_for(kPauseAfterFailedRead);
+    return {};
+  }
+
   char data[kLongestMessage];
   alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kMostDescriptors)];
   iovec buffer{data, sizeof data};
@@ -119,12 +137,13 @@ std::optional<GuardianMessage> next_message_from_program() {
   message.msg_iovlen = 1;
   message.msg_control = control;
   message.msg_controllen = sizeof control;
-  ssize_t received;
-  do {
-    received = recvmsg(guardian_channel, &message, MSG_CMSG_CLOEXEC);
-  } while (received < 0 && errno == EINTR);
+  const ssize_t received = recvmsg(guardian_channel, &message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
   // The program never sends an empty message: nothing read is the channel's end.
-  if (received <= 0) return std::nullopt;
+  if (received == 0 || (received < 0 && errno == ECONNRESET)) return {true, std::nullopt};
+  if (received < 0) {
+    if (errno != EAGAIN && errno != EINTR) std::this_thread::sleep_for(kPauseAfterFailedRead);
+    return {};
+  }
 
   GuardianMessage result{std::string(data, static_cast<std::size_t>(received)), {}};
   for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr; header = CMSG_NXTHDR(&message, header)) {
@@ -136,7 +155,7 @@ std::optional<GuardianMessage> next_message_from_program() {
       result.descriptors.push_back(descriptor);
     }
   }
-  return result;
+  return {false, std::move(result)};
 }
 
 }  // namespace platform

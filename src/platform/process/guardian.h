@@ -6,6 +6,7 @@
 // channel that only the program holds open: the end of the channel is the end of the
 // program, and nothing inside the program has to run for the guardian to notice it.
 
+#include <chrono>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,7 +33,15 @@ struct GuardianMessage {
   std::vector<int> descriptors;  // the guardian's own copies, close-on-exec; its to close
 };
 
-// Guardian side: the next message, waiting for it; none once the program has ended.
-[[nodiscard]] std::optional<GuardianMessage> next_message_from_program();
+struct ProgramNews {
+  bool ended = false;                      // the program has ended: nothing more will come
+  std::optional<GuardianMessage> message;  // the next message, when one came in time
+};
+
+// Guardian side: waits for the next message, `limit` at most (for ever without one).
+// Only the close of the program's end of the channel is its end: a read that fails
+// otherwise (memory short for the message) brings nothing after a short pause, and the
+// message is read by a later call.
+[[nodiscard]] ProgramNews wait_for_program(std::optional<std::chrono::milliseconds> limit = std::nullopt);
 
 }  // namespace platform

@@ -1,10 +1,12 @@
 #include "platform/process/list.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <system_error>
@@ -111,15 +113,26 @@ std::optional<OpenedProcess> OpenedProcess::open(int process_id) {
   if (process_id <= 0) return std::nullopt;
   const int handle = static_cast<int>(syscall(SYS_pidfd_open, process_id, 0));
   if (handle < 0) return std::nullopt;
-  return OpenedProcess(handle);
+  return OpenedProcess(handle, process_id);
 }
 
-OpenedProcess::OpenedProcess(OpenedProcess&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
+std::optional<OpenedProcess> OpenedProcess::open_child(int process_id, int parent_id) {
+  std::optional<OpenedProcess> process = open(process_id);
+  if (!process || parent_process_id(process_id) != parent_id) return std::nullopt;
+  // Still running after the parent was read, so what was read is this process's: an id
+  // is given to another process only once its process has ended.
+  if (process->has_ended()) return std::nullopt;
+  return process;
+}
+
+OpenedProcess::OpenedProcess(OpenedProcess&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)), id_(std::exchange(other.id_, 0)) {}
 
 OpenedProcess& OpenedProcess::operator=(OpenedProcess&& other) noexcept {
   if (this != &other) {
     if (handle_ >= 0) close(handle_);
     handle_ = std::exchange(other.handle_, -1);
+    id_ = std::exchange(other.id_, 0);
   }
   return *this;
 }
@@ -134,6 +147,18 @@ bool OpenedProcess::kill() {
 
 bool OpenedProcess::terminate() {
   return handle_ >= 0 && syscall(SYS_pidfd_send_signal, handle_, SIGTERM, nullptr, 0) == 0;
+}
+
+bool OpenedProcess::has_ended() const {
+  if (handle_ < 0) return true;
+  // A process handle reads as ready once its process has ended. A poll that fails tells
+  // nothing: the process counts as running until a later call tells otherwise.
+  pollfd watch{handle_, POLLIN, 0};
+  int ready;
+  do {
+    ready = poll(&watch, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  return ready > 0;
 }
 
 }  // namespace platform

@@ -29,12 +29,16 @@ namespace platform {
 // Ends the program at once with `exit_code`; no exit handler runs.
 [[noreturn]] void end_own_process(int exit_code);
 
-// A running process pinned by a handle: once opened, the id cannot come to stand for
-// another process, so a name checked after opening belongs to the process that ends.
+// A running process pinned by a handle: once opened, the handle stands for that process
+// only, so a name checked after opening belongs to the process that ends, and a signal
+// sent through the handle never reaches another process that has come to have its id.
 class OpenedProcess {
  public:
   // Empty when there is no process with that id (or the id is 0 or below).
   [[nodiscard]] static std::optional<OpenedProcess> open(int process_id);
+  // Empty unless the process runs and is a child of `parent_id`: checked after opening,
+  // so the process pinned is the process checked.
+  [[nodiscard]] static std::optional<OpenedProcess> open_child(int process_id, int parent_id);
 
   OpenedProcess(OpenedProcess&& other) noexcept;
   OpenedProcess& operator=(OpenedProcess&& other) noexcept;
@@ -48,10 +52,14 @@ class OpenedProcess {
   // Asks the process to end (SIGTERM), which a program may handle by finishing its work
   // first. False when it may not be asked or has ended already.
   [[nodiscard]] bool terminate();
+  // Whether the process has ended, answered at once.
+  [[nodiscard]] bool has_ended() const;
+  [[nodiscard]] int id() const { return id_; }
 
  private:
-  explicit OpenedProcess(int handle) : handle_(handle) {}
+  OpenedProcess(int handle, int id) : handle_(handle), id_(id) {}
   int handle_;  // a pidfd
+  int id_;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // The guardian against a real program that hands it a descriptor and is then killed:
 // the guardian gets the message and the descriptor, learns of the end, and keeps none of
-// the program's own descriptors, so a reader of the program's output sees its end.
+// the program's own descriptors, so a reader of the program's output sees its end. Reads
+// of the channel that fail for want of memory are not taken for the program's end.
 
 #include "platform/process/guardian.h"
 
@@ -30,7 +31,9 @@ std::string contents(const fs::path& file) {
   return text.str();
 }
 
-TEST(Guardian, OutlivesAKilledProgramAndLooksAfterWhatItWasHanded) {
+class Guardian : public ::testing::TestWithParam<int> {};
+
+TEST_P(Guardian, OutlivesAKilledProgramAndLooksAfterWhatItWasHanded) {
   const test_support::TemporaryFolder folder("livecap-guardian");
   const fs::path report = folder.path() / "report";
   const fs::path handed = folder.path() / "handed";
@@ -42,7 +45,8 @@ TEST(Guardian, OutlivesAKilledProgramAndLooksAfterWhatItWasHanded) {
   std::string path = GUARDIAN_HELPER;
   std::string report_argument = report.string();
   std::string handed_argument = handed.string();
-  char* argv[] = {path.data(), report_argument.data(), handed_argument.data(), nullptr};
+  std::string failing_reads = std::to_string(GetParam());
+  char* argv[] = {path.data(), report_argument.data(), handed_argument.data(), failing_reads.data(), nullptr};
   pid_t program = 0;
   ASSERT_EQ(posix_spawn(&program, path.c_str(), &actions, nullptr, argv, environ), 0);
   posix_spawn_file_actions_destroy(&actions);
@@ -66,5 +70,8 @@ TEST(Guardian, OutlivesAKilledProgramAndLooksAfterWhatItWasHanded) {
   EXPECT_EQ(read(output[0], &rest, 1), 0);
   close(output[0]);
 }
+
+// 0: every read succeeds; 3: the first three fail with ENOMEM.
+INSTANTIATE_TEST_SUITE_P(FailingReads, Guardian, ::testing::Values(0, 3));
 
 }  // namespace
