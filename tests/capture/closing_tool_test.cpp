@@ -4,13 +4,15 @@
 // hidden; during a re-encode it ends at once and the re-encode finishes after it, looked
 // after by the shell's guard. Ending otherwise during a recording (killed, asked to
 // end, its X server gone): within a few seconds the recording is stopped and its file
-// plays. Afterwards nothing that the program started runs on. Without ffmpeg or
-// HandBrakeCLI the tests are skipped.
+// plays; during a stall of the stream, within the recorder's read time-outs. Afterwards
+// nothing that the program started runs on. Without ffmpeg or HandBrakeCLI the tests are
+// skipped.
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -34,10 +36,10 @@ class ClosingTheTool : public ::testing::Test {
   static void SetUpTestSuite() { ProgramUnderTest::adopt_orphans(); }
 
   void SetUp() override {
-    if (!fs::exists(FFMPEG_PATH) || !fs::exists(HANDBRAKE_PATH) || !fs::exists(FFPROBE_PATH)) {
+    if (!fs::exists(RECORDER_PATH) || !fs::exists(HANDBRAKE_PATH) || !fs::exists(FFPROBE_PATH)) {
       GTEST_SKIP() << "ffmpeg or HandBrakeCLI is not installed";
     }
-    ASSERT_TRUE(program_.link_into_folder(FFMPEG_PATH, "kelvo.exe"));
+    ASSERT_TRUE(program_.link_into_folder(RECORDER_PATH, "kelvo.exe"));
     ASSERT_TRUE(program_.link_into_folder(HANDBRAKE_PATH, "kelvoh.exe"));
   }
 
@@ -46,6 +48,12 @@ class ClosingTheTool : public ::testing::Test {
   static bool everything_has_ended(std::chrono::milliseconds limit) {
     return wait_for([] { return ProgramUnderTest::adopted_running().empty(); }, limit);
   }
+
+  struct Recording {
+    pid_t shell = 0;
+    pid_t recorder = 0;
+    fs::path file;
+  };
 
   // Starts a recording of the loopback live stream that goes on, lets it record for a
   // while, ends the program with `end_it`, and checks what a user would: within 8 s no
@@ -56,34 +64,47 @@ class ClosingTheTool : public ::testing::Test {
     ASSERT_TRUE(test_support::make_live_segments(FFMPEG_PATH, segments.path()));
     test_support::LoopbackHttpServer server;
     const test_support::LiveStream stream(server, segments.path());
-    ASSERT_TRUE(program_.start({"keep-recording", stream.playlist_url()}, environment));
-    pid_t shell = 0;
-    pid_t recorder = 0;
-    ASSERT_TRUE(wait_for(
-        [&] {
-          const std::vector<pid_t> shells = program_.children_named("sh");
-          if (shells.size() != 1) return false;
-          shell = shells.front();
-          const std::vector<pid_t> recorders = ProgramUnderTest::children_of(shell, "kelvo.exe");
-          recorder = recorders.empty() ? 0 : recorders.front();
-          return recorder != 0;
-        },
-        30s));
-    const fs::path recording = program_.folder() / "recording.mp4";
-    ASSERT_TRUE(wait_for([&] { return fs::exists(recording) && fs::file_size(recording) > 0; }, 30s));
+    const Recording recording = start_recording(stream, environment);
+    ASSERT_NE(recording.recorder, 0);
     const auto began = std::chrono::steady_clock::now();
-    ASSERT_TRUE(wait_for([&] { return fs::file_size(recording) > 256 * 1024; }, 30s));
+    ASSERT_TRUE(wait_for([&] { return fs::file_size(recording.file) > 256 * 1024; }, 30s));
     const double recorded_for = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 
     end_it();
-    EXPECT_TRUE(wait_for(
-        [&] { return !ProgramUnderTest::process_runs(recorder) && !ProgramUnderTest::process_runs(shell); }, 8s));
-    static_cast<void>(program_.wait_for_exit(10s));
-    EXPECT_TRUE(everything_has_ended(10s));
-    const std::string probed = test_support::probe_media(FFPROBE_PATH, recording);
+    EXPECT_TRUE(wait_for([&] { return !ProgramUnderTest::process_runs(recording.recorder); }, 8s));
+    expect_the_end(recording);
+    const std::string probed = test_support::probe_media(FFPROBE_PATH, recording.file);
     EXPECT_NE(probed.find("codec_type=video"), std::string::npos) << probed;
     EXPECT_GE(test_support::media_duration(probed), recorded_for) << probed;
-    EXPECT_EQ(test_support::decoding_errors(FFMPEG_PATH, recording), "");
+    EXPECT_EQ(test_support::decoding_errors(FFMPEG_PATH, recording.file), "");
+  }
+
+  // Starts the program on a recording of `stream` into "recording.mp4" in its folder and
+  // waits until the recorder has written the beginning of the file.
+  Recording start_recording(const test_support::LiveStream& stream, const std::vector<std::string>& environment = {}) {
+    Recording recording{0, 0, program_.folder() / "recording.mp4"};
+    EXPECT_TRUE(program_.start({"keep-recording", stream.playlist_url()}, environment));
+    EXPECT_TRUE(wait_for(
+        [&] {
+          const std::vector<pid_t> shells = program_.children_named("sh");
+          if (shells.size() != 1) return false;
+          recording.shell = shells.front();
+          // The recorder's launcher has become ffmpeg.
+          const std::vector<pid_t> recorders = ProgramUnderTest::children_of(recording.shell, "ffmpeg");
+          recording.recorder = recorders.empty() ? 0 : recorders.front();
+          return recording.recorder != 0;
+        },
+        30s));
+    EXPECT_TRUE(wait_for([&] { return fs::exists(recording.file) && fs::file_size(recording.file) > 0; }, 30s));
+    return recording;
+  }
+
+  // No shell of the run is left, the program has ended, and then nothing that it started
+  // runs on.
+  void expect_the_end(const Recording& recording) {
+    EXPECT_TRUE(wait_for([&] { return !ProgramUnderTest::process_runs(recording.shell); }, 8s));
+    static_cast<void>(program_.wait_for_exit(10s));
+    EXPECT_TRUE(everything_has_ended(10s));
   }
 
   ProgramUnderTest program_{CLOSING_TOOL_PATH, std::nullopt};
@@ -132,6 +153,29 @@ TEST_F(ClosingTheTool, KilledDuringARecordingTheRecordingEndsAndItsFilePlays) {
 
 TEST_F(ClosingTheTool, AskedToEndDuringARecordingTheRecordingEndsAndItsFilePlays) {
   end_during_a_recording([&] { kill(program_.pid(), SIGTERM); });
+}
+
+TEST_F(ClosingTheTool, KilledDuringAStallTheRecordingEndsWithinTheReadTimeOutsAndItsFilePlays) {
+  const test_support::TemporaryFolder segments("livecap-segments");
+  ASSERT_TRUE(test_support::make_live_segments(FFMPEG_PATH, segments.path()));
+  test_support::LoopbackHttpServer server;
+  const test_support::LiveStream stream(server, segments.path(), "/stream.m3u8", 8);
+  const Recording recording = start_recording(stream);
+  ASSERT_NE(recording.recorder, 0);
+  ASSERT_TRUE(wait_for([&] { return stream.stall_has_begun(); }, 30s));
+  const int sent = stream.segments_sent();
+
+  kill(program_.pid(), SIGKILL);
+  const auto killed = std::chrono::steady_clock::now();
+  // The recorder reads the guard's "q" once its read of the stalled segment has timed out.
+  ASSERT_TRUE(wait_for([&] { return !ProgramUnderTest::process_runs(recording.recorder); }, 35s));
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count();
+  expect_the_end(recording);
+  const std::string probed = test_support::probe_media(FFPROBE_PATH, recording.file);
+  EXPECT_GE(test_support::media_duration(probed), sent - 1) << probed;
+  EXPECT_EQ(test_support::decoding_errors(FFMPEG_PATH, recording.file), "");
+  std::printf("killed during a stall: the recorder ended %.1f s later; %d s of the stream sent, %s", took, sent,
+              probed.c_str());
 }
 
 TEST_F(ClosingTheTool, WithItsDisplayGoneDuringARecordingTheRecordingEndsAndItsFilePlays) {

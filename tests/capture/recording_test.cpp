@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "capture/main_window.h"
 #include "capture/shell_tools.h"
+#include "capture/shell_writer.h"
 #include "platform/encoding/charset.h"
 #include "platform/files/paths.h"
 #include "running_tool.h"
@@ -132,11 +135,11 @@ TEST(Recording, AStartThatWritesNoLineSaysWhyAndPutsTheCaptionBack) {
   }
 }
 
-TEST(Recording, AStopThatDoesNotFinishIsToldAndTheNextPressStopsAgain) {
+TEST(Recording, AStopThatDoesNotFinishIsToldAndTheNextPressStopsAgainWhateverWasPressedMeanwhile) {
   test_support::running_main_window();
   const tool_test::TemporaryFolder folder;
-  // The stand-in takes no notice of the first "q", as the recorder does not on a stalled
-  // stream until its next packet.
+  // The stand-in takes no notice of the first "q", as a recorder without a read time-out
+  // does not on a stalled stream.
   drive([&] {
     set_video_address("http://127.0.0.1/live/stalled.m3u8");
     set_save_path(folder.path() / "a.mp4");
@@ -145,10 +148,26 @@ TEST(Recording, AStopThatDoesNotFinishIsToldAndTheNextPressStopsAgain) {
     ASSERT_TRUE(wait_for([] { return capture::running_tool() == capture::ShellTool::recorder; }));
     press_download();
     EXPECT_EQ(download_caption(), text::gbk("点击下载"));
-    // The stop waits its ten seconds for the recorder to finish its file.
-    ASSERT_TRUE(wait_for([] { return !platform::inspection::open_message_boxes().empty(); }, std::chrono::seconds(20)));
-    answer_message_box(text::gbk("录制程序还没有结束，录像文件尚未写完（直播流可能卡住了）。请稍后再点击“停止下载”。"));
-    EXPECT_TRUE(wait_for([] { return download_caption() == text::gbk("停止下载"); }));
+    // Nothing seems to happen, so the user presses again: a start, which waits behind the
+    // stop and is then refused, as the recorder still runs.
+    press_download();
+    EXPECT_EQ(download_caption(), text::gbk("停止下载"));
+    std::vector<platform::inspection::MessageBoxView> boxes;
+    ASSERT_TRUE(wait_for([&] { return (boxes = platform::inspection::open_message_boxes()).size() == 2; },
+                         capture::kRecorderStopTime + std::chrono::seconds(10)));
+    // The file being recorded is there already, so that is what the start is refused for.
+    std::set<std::string> messages;
+    for (const auto& box : boxes) messages.insert(box.message);
+    EXPECT_EQ(messages, (std::set<std::string>{
+                            text::gbk("录制程序还没有结束，录像文件尚未写完（直播流可能卡住了）。请稍后再点击“停止下载”。"),
+                            text::gbk("文件已存在，请更改保存路径")}));
+    for (const auto& box : boxes) EXPECT_TRUE(platform::inspection::press_message_box_ok(box.id));
+    // Once the writer has done with both presses, the recorder still runs, and the
+    // caption offers to stop it.
+    std::atomic<bool> writer_done{false};
+    ASSERT_TRUE(capture::hand_to_shell_writer([&] { writer_done = true; }));
+    ASSERT_TRUE(wait_for([&] { return writer_done.load(); }));
+    EXPECT_EQ(download_caption(), text::gbk("停止下载"));
     EXPECT_EQ(capture::running_tool(), capture::ShellTool::recorder);
     EXPECT_EQ(stops_seen(), stops_before);
 

@@ -7,35 +7,32 @@
 #include <utility>
 
 namespace test_support {
-namespace {
 
-constexpr int kSegments = 30;
-
-}  // namespace
-
-bool make_live_segments(const std::string& ffmpeg, const std::filesystem::path& folder) {
+bool make_live_segments(const std::string& ffmpeg, const std::filesystem::path& folder, int seconds) {
   const std::string command = ffmpeg +
                               " -nostdin -loglevel error -f lavfi -i testsrc=size=160x120:rate=25,noise=alls=60:allf=t"
-                              " -f lavfi -i sine=frequency=440:sample_rate=22050 -t 30 -c:v libx264 -preset ultrafast"
-                              " -g 25 -c:a aac -f hls -hls_time 1 -hls_list_size 0 -hls_segment_filename '" +
-                              (folder / "seg%d.ts").string() + "' '" + (folder / "all.m3u8").string() + "'";
+                              " -f lavfi -i sine=frequency=440:sample_rate=22050 -t " + std::to_string(seconds) +
+                              " -c:v libx264 -preset ultrafast -g 25 -c:a aac -f hls -hls_time 1 -hls_list_size 0"
+                              " -hls_segment_filename '" + (folder / "seg%d.ts").string() + "' '" +
+                              (folder / "all.m3u8").string() + "'";
   return std::system(command.c_str()) == 0;
 }
 
-LiveStream::LiveStream(LoopbackHttpServer& server, const std::filesystem::path& segments, std::string playlist_path)
-    : server_(server), playlist_path_(std::move(playlist_path)) {
-  const std::string folder = playlist_path_.substr(0, playlist_path_.rfind('/') + 1);
-  for (int i = 0; i < kSegments; ++i) {
-    const std::string name = "seg" + std::to_string(i) + ".ts";
-    std::ifstream in(segments / name, std::ios::binary);
+LiveStream::LiveStream(LoopbackHttpServer& server, const std::filesystem::path& segments, std::string playlist_path,
+                       std::optional<int> stalled_segment)
+    : server_(server), playlist_path_(std::move(playlist_path)), stalled_segment_(stalled_segment) {
+  for (int i = 0; std::filesystem::exists(segments / ("seg" + std::to_string(i) + ".ts")); ++i) {
+    std::ifstream in(segments / ("seg" + std::to_string(i) + ".ts"), std::ios::binary);
     HttpResponse segment;
     segment.content_type = "video/mp2t";
     segment.body.assign(std::istreambuf_iterator<char>(in), {});
-    server_.serve(folder + name, std::move(segment));
+    if (stalled_segment_ == i) segment.stall_after = segment.body.size() / 2;
+    server_.serve(segment_path(i), std::move(segment));
+    segments_ = i + 1;
   }
   publish(3);
   publisher_ = std::thread([this] {
-    for (int last = 4; last < kSegments && !stopping_; ++last) {
+    for (int last = 4; last < segments_ && !stopping_; ++last) {
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
       publish(last);
     }
@@ -45,6 +42,25 @@ LiveStream::LiveStream(LoopbackHttpServer& server, const std::filesystem::path& 
 LiveStream::~LiveStream() {
   stopping_ = true;
   publisher_.join();
+}
+
+bool LiveStream::stall_has_begun() const {
+  return stalled_segment_ && server_.request_count(segment_path(*stalled_segment_)) > 0;
+}
+
+int LiveStream::segments_sent() const {
+  int sent = 0;
+  for (int i = 0; i < segments_; ++i) sent += server_.last_served(segment_path(i)) ? 1 : 0;
+  return sent;
+}
+
+bool LiveStream::sent_after_the_stall() const {
+  return stalled_segment_ && *stalled_segment_ + 1 < segments_ &&
+         server_.last_served(segment_path(*stalled_segment_ + 1)).has_value();
+}
+
+std::string LiveStream::segment_path(int number) const {
+  return playlist_path_.substr(0, playlist_path_.rfind('/') + 1) + "seg" + std::to_string(number) + ".ts";
 }
 
 void LiveStream::publish(int last) {

@@ -194,8 +194,13 @@ void LoopbackHttpServer::handle(int fd) {
   out += "Cache-Control: no-store\r\nAccess-Control-Allow-Origin: *\r\nConnection: close\r\n";
   for (const auto& [name, value] : response.headers) out += name + ": " + value + "\r\n";
   out += "\r\n";
-  if (request->method != "HEAD") out += response.body;
+  if (request->method != "HEAD") out += response.body.substr(0, response.stall_after.value_or(std::string::npos));
   if (!write_all(fd, out)) return;
+  if (response.stall_after) {
+    std::unique_lock lock(mutex_);
+    gate_opened_.wait(lock, [&] { return stopping_.load(); });
+    return;
+  }
   std::lock_guard lock(mutex_);
   served_[request->path] = std::chrono::steady_clock::now();
 }

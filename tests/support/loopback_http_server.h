@@ -31,6 +31,9 @@ struct HttpResponse {
   std::vector<std::pair<std::string, std::string>> headers;  // further header lines
   std::string gate;  // when set, the response waits until release(gate) or the server stops
   bool drop = false;  // close the connection without answering, a failed request for the client
+  // When set, only this many bytes of the body go out, and the connection is then held
+  // open until the server stops: a transfer that has stalled.
+  std::optional<std::size_t> stall_after;
 };
 
 struct HttpRequest {

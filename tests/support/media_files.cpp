@@ -28,6 +28,14 @@ std::string decoding_errors(const std::string& ffmpeg, const std::filesystem::pa
   return output_of(ffmpeg + " -nostdin -v error -i '" + file.string() + "' -f null - 2>&1");
 }
 
+double decoded_seconds(const std::string& ffmpeg, const std::filesystem::path& file) {
+  // The progress report's last "out_time_us=" tells where the decoding got to.
+  const std::string progress =
+      output_of(ffmpeg + " -nostdin -v quiet -i '" + file.string() + "' -f null - -progress pipe:1");
+  const std::size_t at = progress.rfind("out_time_us=");
+  return at == std::string::npos ? 0.0 : std::atof(progress.c_str() + at + 12) / 1e6;
+}
+
 double media_duration(const std::string& probed) {
   const std::size_t at = probed.find("duration=");
   return at == std::string::npos ? 0.0 : std::atof(probed.c_str() + at + 9);

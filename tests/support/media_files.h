@@ -15,6 +15,10 @@ namespace test_support {
 // file; empty when the whole file decodes.
 [[nodiscard]] std::string decoding_errors(const std::string& ffmpeg, const std::filesystem::path& file);
 
+// How many seconds of a media file the ffmpeg program at `ffmpeg` decodes, up to where
+// it can go no further (a file cut short); 0 when it decodes nothing.
+[[nodiscard]] double decoded_seconds(const std::string& ffmpeg, const std::filesystem::path& file);
+
 // The duration from probe_media's report, in seconds; 0 when there is none.
 [[nodiscard]] double media_duration(const std::string& probed);
 
