@@ -5,6 +5,10 @@
 //                                     program's folder runs and has written something
 //   closing_tool reencode FILE        the re-encode of FILE, chosen in the open dialog,
 //                                     runs
+//   closing_tool record-short-of-memory ADDRESS
+//                                     as record, and every allocation of the UI thread
+//                                     fails from the moment the window is hidden, before
+//                                     its about-to-be-destroyed handler runs
 // The window's real about-to-be-destroyed handler ends the program. Or it leaves the
 // window open, for a test that ends the program in another way:
 //   closing_tool keep-recording ADDRESS   as record, and the recording goes on
@@ -19,6 +23,7 @@
 #include "platform/encoding/charset.h"
 #include "platform/files/paths.h"
 #include "platform/gui/runtime.h"
+#include "support/failing_allocations.h"
 #include "support/file_chooser_driver.h"
 #include "support/gui_inspection.h"
 #include "support/wait_for.h"
@@ -70,6 +75,11 @@ void drive() {
   }
   if (mode == "record") {
     start_recording(main);
+  } else if (mode == "record-short-of-memory") {
+    start_recording(main);
+    if (!inspection::when_window_hidden(main, test_support::fail_allocations_on_this_thread)) {
+      driver_failed("the main window has gone");
+    }
   } else if (mode == "reencode") {
     start_reencode(main);
   } else if (mode != "idle") {

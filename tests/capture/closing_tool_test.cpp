@@ -134,6 +134,21 @@ TEST_F(ClosingTheTool, DuringARecordingTheRecorderIsStoppedAndItsFilePlays) {
   EXPECT_GT(test_support::media_duration(probed), 0.5) << probed;
 }
 
+TEST_F(ClosingTheTool, WhenMemoryRunsOutInTheCloseTheProgramStillEndsAndTheRecordingWithIt) {
+  const test_support::TemporaryFolder segments("livecap-segments");
+  ASSERT_TRUE(test_support::make_live_segments(FFMPEG_PATH, segments.path()));
+  test_support::LoopbackHttpServer server;
+  const test_support::LiveStream stream(server, segments.path());
+  ASSERT_TRUE(program_.start({"record-short-of-memory", stream.playlist_url()}));
+  // The close cannot stop the recording itself, but the program ends as a close ends it,
+  // and the shell's guard stops the recording.
+  EXPECT_EQ(program_.wait_for_exit(30s), 0);
+  EXPECT_TRUE(everything_has_ended(20s));
+  const std::string probed = test_support::probe_media(FFPROBE_PATH, program_.folder() / "recording.mp4");
+  EXPECT_GT(test_support::media_duration(probed), 0.5) << probed;
+  EXPECT_EQ(test_support::decoding_errors(FFMPEG_PATH, program_.folder() / "recording.mp4"), "");
+}
+
 TEST_F(ClosingTheTool, DuringAReencodeTheReencodeFinishesAfterTheProgram) {
   const test_support::TemporaryFolder media("livecap-media");
   const fs::path input = media.path() / "input.mp4";

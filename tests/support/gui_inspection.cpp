@@ -75,6 +75,18 @@ bool act_on_text_view(WindowHandle window, std::string_view control, std::functi
 
 }  // namespace
 
+bool when_window_hidden(WindowHandle window, void (*action)()) {
+  return on_ui<bool>([&] {
+    const WindowRecord* record = gui_internal::find_window(window);
+    if (record == nullptr) return false;
+    g_signal_connect_after(record->widget, "hide", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                             reinterpret_cast<void (*)()>(data)();
+                           }),
+                           reinterpret_cast<gpointer>(action));
+    return true;
+  });
+}
+
 bool is_window_visible(WindowHandle window) {
   return on_ui<bool>([&] {
     const WindowRecord* record = gui_internal::find_window(window);

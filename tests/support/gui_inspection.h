@@ -30,6 +30,10 @@ namespace platform::inspection {
 // The window's position on the screen and its inner size; none before it is shown.
 [[nodiscard]] std::optional<Place> window_place(WindowHandle window);
 
+// Runs `action` on the UI thread once the toolkit has next hidden the window, before
+// anything else handles its going; false for an unknown window.
+[[nodiscard]] bool when_window_hidden(WindowHandle window, void (*action)());
+
 // Each is false when the action did not reach the control: unknown control, wrong kind,
 // or a control that a user could not reach now.
 [[nodiscard]] bool click(WindowHandle window, std::string_view control);
