@@ -2,7 +2,7 @@
 # Takes a picture of the main window during a recording into docs/main-window.png, under
 # an Xvfb of its own with no window manager. The tool runs with a driver inside
 # (build/tests/capture/recording_scene) from a temporary program folder that holds the
-# real recorder (ffmpeg) as kelvo.exe, with a temporary HOME: it opens a live room
+# build's recorder kelvo.exe, with a temporary HOME: it opens a live room
 # served on the loopback address, lets the capture fill in the video address, starts a
 # recording and tells when the recorder's lines show. The picture is taken then; the
 # driver then stops the recording and closes the window. Nothing it started is left

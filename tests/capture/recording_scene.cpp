@@ -7,9 +7,9 @@
 // the screen) and waits for a line (or the end) on its standard input; after that it
 // stops the recording and closes the window.
 //
-// Its folder must hold the real recorder (ffmpeg) as kelvo.exe; the recording goes to
-// a file in that folder. Exit code 0 when all went well, 2 when the driver could not do
-// its part.
+// Its folder must hold the real recorder (the build's kelvo.exe, which runs ffmpeg); the
+// recording goes to a file in that folder. Exit code 0 when all went well, 2 when the
+// driver could not do its part.
 
 #include <chrono>
 #include <cstdio>
