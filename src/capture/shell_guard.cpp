@@ -95,7 +95,8 @@ class PinnedTools {
 
  private:
   [[nodiscard]] bool is_pinned(int id) const {
-    return std::any_of(tools_.begin(), tools_.end(), [id](const platform::OpenedProcess& tool) { return tool.id() == id; });
+    return std::any_of(tools_.begin(), tools_.end(),
+                       [id](const platform::OpenedProcess& tool) { return tool.id() == id; });
   }
 
   std::vector<platform::OpenedProcess> tools_;

@@ -119,7 +119,8 @@ bool send_to_guardian(std::string_view bytes, std::span<const int> descriptors) 
 ProgramNews wait_for_program(std::optional<std::chrono::milliseconds> limit) {
   if (guardian_channel < 0) return {true, std::nullopt};
   pollfd readable{guardian_channel, POLLIN, 0};
-  const int timeout = limit ? static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(limit->count(), 0, INT_MAX)) : -1;
+  const int timeout =
+      limit ? static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(limit->count(), 0, INT_MAX)) : -1;
   const int ready = poll(&readable, 1, timeout);
   if (ready == 0) return {};
   // A signal that cuts the wait short brings nothing, and the caller asks again; so does
