@@ -28,8 +28,10 @@ constexpr char kToolMessage = 't';   // the tool's number
 constexpr auto kPass = 100ms;
 // Once the program has said that a tool is about to start, how long the guard looks for
 // it among the shell's children: as long as the program waits for the shell to take the
-// tool's line, and a little more.
+// tool's line, and a little more; and how often, so that a tool whose shell dies soon
+// after starting it is pinned all the same.
 constexpr auto kLookForToolFor = 12s;
+constexpr auto kLookForToolEvery = 10ms;
 // How long the shell must have had no tool and no unread line before its input is
 // closed: a line that it took just before the program ended may still be starting its
 // tool.
@@ -170,7 +172,8 @@ void listen_to_the_program(Guard& guard) {
   Clock::time_point look_until = Clock::time_point::min();
   for (;;) {
     const bool looking = guard.shell && Clock::now() < look_until;
-    platform::ProgramNews news = platform::wait_for_program(looking ? std::optional(kPass) : std::nullopt);
+    platform::ProgramNews news =
+        platform::wait_for_program(looking ? std::optional(kLookForToolEvery) : std::nullopt);
     if (news.ended) return;
     if (news.message) take_message(guard, *news.message, look_until);
     if (guard.shell && Clock::now() < look_until && guard.tools.pin_new(*guard.shell)) {

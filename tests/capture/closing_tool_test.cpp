@@ -4,7 +4,8 @@
 // hidden; during a re-encode it ends at once and the re-encode finishes after it, looked
 // after by the shell's guard. Ending otherwise during a recording (killed, asked to
 // end, its X server gone): within a few seconds the recording is stopped and its file
-// plays; during a stall of the stream, within the recorder's read time-outs. Afterwards
+// plays; during a stall of the stream, within the recorder's read time-outs; and so does
+// a recording whose shell has died before the program ended. Afterwards
 // nothing that the program started runs on. Without ffmpeg or HandBrakeCLI the tests are
 // skipped.
 
@@ -191,6 +192,26 @@ TEST_F(ClosingTheTool, KilledDuringAStallTheRecordingEndsWithinTheReadTimeOutsAn
   EXPECT_EQ(test_support::decoding_errors(FFMPEG_PATH, recording.file), "");
   std::printf("killed during a stall: the recorder ended %.1f s later; %d s of the stream sent, %s", took, sent,
               probed.c_str());
+}
+
+TEST_F(ClosingTheTool, ARecorderWhoseShellHasDiedIsStillStoppedWhenTheProgramEnds) {
+  const test_support::TemporaryFolder segments("livecap-segments");
+  ASSERT_TRUE(test_support::make_live_segments(FFMPEG_PATH, segments.path()));
+  test_support::LoopbackHttpServer server;
+  const test_support::LiveStream stream(server, segments.path());
+  const Recording recording = start_recording(stream);
+  ASSERT_NE(recording.recorder, 0);
+  ASSERT_TRUE(wait_for([&] { return fs::file_size(recording.file) > 64 * 1024; }, 30s));
+  kill(recording.shell, SIGKILL);
+  ASSERT_TRUE(wait_for([&] { return !ProgramUnderTest::process_runs(recording.shell); }));
+  ASSERT_TRUE(ProgramUnderTest::process_runs(recording.recorder));
+
+  kill(program_.pid(), SIGKILL);
+  EXPECT_TRUE(wait_for([&] { return !ProgramUnderTest::process_runs(recording.recorder); }, 8s));
+  expect_the_end(recording);
+  const std::string probed = test_support::probe_media(FFPROBE_PATH, recording.file);
+  EXPECT_GT(test_support::media_duration(probed), 0.5) << probed;
+  EXPECT_EQ(test_support::decoding_errors(FFMPEG_PATH, recording.file), "");
 }
 
 TEST_F(ClosingTheTool, WithItsDisplayGoneDuringARecordingTheRecordingEndsAndItsFilePlays) {
