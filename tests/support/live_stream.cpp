@@ -21,8 +21,9 @@ bool make_live_segments(const std::string& ffmpeg, const std::filesystem::path& 
 LiveStream::LiveStream(LoopbackHttpServer& server, const std::filesystem::path& segments, std::string playlist_path,
                        std::optional<int> stalled_segment)
     : server_(server), playlist_path_(std::move(playlist_path)), stalled_segment_(stalled_segment) {
-  for (int i = 0; std::filesystem::exists(segments / ("seg" + std::to_string(i) + ".ts")); ++i) {
+  for (int i = 0;; ++i) {
     std::ifstream in(segments / ("seg" + std::to_string(i) + ".ts"), std::ios::binary);
+    if (!in) break;
     HttpResponse segment;
     segment.content_type = "video/mp2t";
     segment.body.assign(std::istreambuf_iterator<char>(in), {});
